@@ -2,7 +2,7 @@
 // centring and bracket highlighting, printed to a remote ANSI caller.
 #include <benchmark/benchmark.h>
 
-#include "hostkit/output.h"
+#include "hostkit/output/output.h"
 #include "tests/support/fake_platform.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "fuzz/support/fuzz_support.h"
 #include "hostkit/call.h"
-#include "hostkit/colour_codes.h"
+#include "hostkit/output/colour_codes.h"
 #include "tests/support/fake_platform.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "fuzz/support/fuzz_support.h"
 #include "hostkit/call.h"
-#include "hostkit/command_line.h"
-#include "hostkit/config_file.h"
-#include "hostkit/start_inputs.h"
+#include "hostkit/startup/command_line.h"
+#include "hostkit/startup/config_file.h"
+#include "hostkit/startup/start_inputs.h"
 #include "hostkit/util/strings.h"
 #include "tests/support/fake_platform.h"
 

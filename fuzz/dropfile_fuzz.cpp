@@ -6,7 +6,7 @@
 
 #include "fuzz/support/fuzz_support.h"
 #include "hostkit/call.h"
-#include "hostkit/dropfile.h"
+#include "hostkit/startup/dropfiles/dropfile.h"
 #include "tests/support/fake_platform.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "fuzz/support/fuzz_support.h"
 #include "hostkit/call.h"
-#include "hostkit/macros.h"
+#include "hostkit/output/macros.h"
 #include "tests/support/fake_platform.h"
 
 namespace {

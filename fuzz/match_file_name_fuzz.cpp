@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/support/fuzz_support.h"
-#include "hostkit/dropfile.h"
+#include "hostkit/startup/dropfiles/dropfile.h"
 
 namespace {
 

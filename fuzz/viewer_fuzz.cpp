@@ -10,9 +10,9 @@
 
 #include "fuzz/support/fuzz_support.h"
 #include "hostkit/call.h"
-#include "hostkit/colour_codes.h"
-#include "hostkit/viewer_index.h"
-#include "hostkit/viewer_page.h"
+#include "hostkit/output/colour_codes.h"
+#include "hostkit/viewer/viewer_index.h"
+#include "hostkit/viewer/viewer_page.h"
 #include "tests/support/fake_platform.h"
 
 namespace {

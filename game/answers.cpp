@@ -1,7 +1,7 @@
 // Scoring an answer and, for a missed puzzle, moving it to the back of the queue.
 #include "game/answers.h"
 
-#include "hostkit/output.h"
+#include "hostkit/output/output.h"
 
 namespace twinclue {
 

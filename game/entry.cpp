@@ -7,11 +7,11 @@
 #include "game/puzzle_database.h"
 #include "game/puzzle_order.h"
 #include "hostkit/call.h"
-#include "hostkit/error_trap.h"
-#include "hostkit/line_input.h"
-#include "hostkit/opening_screen.h"
-#include "hostkit/output.h"
-#include "hostkit/start_door.h"
+#include "hostkit/input/error_trap.h"
+#include "hostkit/input/line_input.h"
+#include "hostkit/output/opening_screen.h"
+#include "hostkit/output/output.h"
+#include "hostkit/startup/start_door.h"
 
 namespace twinclue {
 

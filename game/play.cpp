@@ -10,14 +10,14 @@
 #include "game/puzzle_order.h"
 #include "game/puzzle_screen.h"
 #include "hostkit/call.h"
-#include "hostkit/end_call.h"
-#include "hostkit/line_input.h"
-#include "hostkit/output.h"
-#include "hostkit/pause_prompts.h"
+#include "hostkit/input/end_call.h"
+#include "hostkit/input/line_input.h"
+#include "hostkit/input/pause_prompts.h"
+#include "hostkit/output/output.h"
 #include "hostkit/scores/leader_list.h"
 #include "hostkit/scores/record_game.h"
 #include "hostkit/util/strings.h"
-#include "hostkit/viewer.h"
+#include "hostkit/viewer/viewer.h"
 
 namespace twinclue {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "hostkit/call.h"
-#include "hostkit/line_input.h"
-#include "hostkit/output.h"
+#include "hostkit/input/line_input.h"
+#include "hostkit/output/output.h"
 #include "hostkit/util/strings.h"
 
 namespace twinclue {

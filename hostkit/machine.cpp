@@ -11,9 +11,9 @@
 #include <array>
 
 #include "hostkit/call.h"
-#include "hostkit/colour_codes.h"
+#include "hostkit/input/time_check.h"
+#include "hostkit/output/colour_codes.h"
 #include "hostkit/platform/dos_path.h"
-#include "hostkit/time_check.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {

@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "hostkit/call.h"
-#include "hostkit/colour_codes.h"
+#include "hostkit/input/modem.h"
+#include "hostkit/input/pause_prompts.h"
 #include "hostkit/machine.h"
-#include "hostkit/modem.h"
-#include "hostkit/output.h"
-#include "hostkit/pause_prompts.h"
+#include "hostkit/output/colour_codes.h"
+#include "hostkit/output/output.h"
 #include "hostkit/prompt_file.h"
 #include "hostkit/scores/score_file.h"
 #include "hostkit/scores/score_record.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "hostkit/call.h"
-#include "hostkit/line_input.h"
-#include "hostkit/output.h"
+#include "hostkit/input/line_input.h"
+#include "hostkit/output/output.h"
 #include "hostkit/prompt_file.h"
 #include "hostkit/scores/bulletins.h"
 #include "hostkit/scores/leader_list.h"

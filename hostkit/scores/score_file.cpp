@@ -8,7 +8,7 @@
 
 #include "hostkit/call.h"
 #include "hostkit/failure.h"
-#include "hostkit/file_checks.h"
+#include "hostkit/input/file_checks.h"
 #include "hostkit/scores/file_layer.h"
 #include "hostkit/scores/score_record.h"
 #include "hostkit/scores/score_state.h"

@@ -17,7 +17,7 @@
 #include "game/game_state.h"
 #include "game/identity.h"
 #include "hostkit/call.h"
-#include "hostkit/error_trap.h"
+#include "hostkit/input/error_trap.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/prompt_fixture.h"
 #include "tests/support/screen.h"

@@ -1,0 +1,135 @@
+// Ending the call: the closing screen (or, when the caller's carrier is gone, the hang-up),
+// then the release of the line, the break keys and the local screen, and the unwind to the
+// program entry.
+#include "hostkit/input/end_call.h"
+
+#include <string>
+
+#include "hostkit/call.h"
+#include "hostkit/failure.h"
+#include "hostkit/input/modem.h"
+#include "hostkit/machine.h"
+#include "hostkit/output/output.h"
+#include "hostkit/prompt_file.h"
+#include "hostkit/scrambled.h"
+#include "hostkit/util/strings.h"
+
+namespace hostkit {
+namespace {
+
+// The credit line's lead-in and trailing texts, stored shifted (see scrambled.h).
+constexpr std::string_view kCreditLeadIn = "[ohur'\200v|'mvy'wsh\200pun'h'nhtl'i\200'";
+constexpr std::string_view kCreditTrail = "5";
+
+constexpr int16_t kBoardLine = 27;
+constexpr int16_t kFarewellLine = 28;
+// Lines 27 and 28 share a row when together they leave room for the three dots.
+constexpr size_t kOneRowLength = 73;
+
+// The one test of a lost caller: a remote call whose line reports the carrier gone.
+bool CarrierGone() {
+  return Shared().ComPort != 0 && Machine().line->CarrierLost();
+}
+
+// The caller is gone: the sysop is told, and the modem is taken off the line.
+void EndAfterCarrierLoss() {
+  SetLocalColour(28, 0);
+  ConsoleWrite("Carrier Lost!" + Shared().LineEnd);
+  HangUp();
+}
+
+// Asks the next print to drop its brackets and show what they hold in one colour.
+void RequestHighlight(std::string_view colour) {
+  auto& shared = Shared();
+  shared.HighlightNextLine = 1;
+  shared.HighlightBracketColour = "FF";
+  shared.HighlightUpperColour = std::string(colour);
+  shared.HighlightLowerColour = std::string(colour);
+}
+
+// The game's title and credit, the board's farewell and three dots, one second apart.
+void ShowClosingScreen() {
+  auto& shared = Shared();
+  PrintText("");
+  shared.CentreNextLine = 1;
+  shared.SpacedCapsNextLine = 1;
+  SetColour(11, 0);
+  PrintText(shared.GameTitle);
+  PrintText("");
+
+  if (!shared.ClosingCreditText.empty()) {
+    const std::string credit =
+        Unscramble(kCreditLeadIn) + shared.ClosingCreditText + Unscramble(kCreditTrail);
+    shared.CentreNextLine = 1;
+    SetColour(15, 0);
+    PrintText(credit);
+    PrintText("");
+  }
+  PrintText("");
+  PrintText("");
+
+  std::string board = FetchPromptLine(kBoardLine);
+  util::ReplaceAll(board, "@OPTEXT@", shared.BoardName);
+  RequestHighlight("0B");
+  SetColour(10, 0);
+  PrintText(board + ";");
+
+  std::string farewell = FetchPromptLine(kFarewellLine);
+  util::ReplaceAll(farewell, "@OPTEXT@", shared.PromptLine1);
+  RequestHighlight("0E");
+  if (board.size() + farewell.size() > kOneRowLength) PrintText("");
+  SetColour(10, 0);
+  PrintText(farewell + ";");
+
+  for (int16_t colour : {int16_t{12}, int16_t{13}, int16_t{14}}) {
+    SetColour(colour, 0);
+    PrintText(" .;");
+    Pause(1);
+  }
+  SetColour(7, 0);
+  PrintText("");
+}
+
+// The normal end: the caller's screen back to 80 columns and cleared, then the closing screen.
+void EndNormally() {
+  SetColour(7, 0);
+  PrintText("");
+  SetScreenWidth(80);
+  ClearScreen();
+  if (Shared().ShowClosingScreen == 1) ShowClosingScreen();
+}
+
+// Releases what the call holds and leaves the local screen as it was before the door.
+void Finish() {
+  auto& call = CurrentCall();
+  if (call.guard.port_opened && call.shared.ComPort != 0) {
+    call.guard.port_opened = false;
+    Machine().line->Close();
+  }
+  SetExitCode(0);
+  SetLocalTextWindow(1, platform::kStatusRow);
+  RestoreBreakKeys();
+  ClearLocalTextArea();
+  Machine().console->Restore();
+}
+
+}  // namespace
+
+// Ends the call; the closing work runs at most once, however the end is re-entered.
+void EndCall() {
+  auto& guard = CurrentCall().guard;
+  const int depth = ++guard.end_call_depth;
+  // The caller may go while the closing screen is sent: the output's carrier guard comes back
+  // here, and the rest of the screen is not sent. The hang-up itself runs once.
+  if (depth <= 2 && CarrierGone()) {
+    guard.end_call_depth = 2;
+    EndAfterCarrierLoss();
+  } else if (depth == 1) {
+    EndNormally();
+  }
+  // Entered again for any other reason (a failure or a check while closing): only release.
+  Finish();
+  throw CallEnded{0};
+}
+
+}  // namespace hostkit

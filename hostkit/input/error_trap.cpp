@@ -1,0 +1,160 @@
+// The error trap: a failure is shown to the sysop, appended to the error log and answered by
+// the end of the call. Also the stop of a door that cannot run, and the frame of a whole call.
+#include "hostkit/input/error_trap.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "hostkit/call.h"
+#include "hostkit/input/end_call.h"
+#include "hostkit/machine.h"
+#include "hostkit/platform/dos_path.h"
+#include "hostkit/prompt_file.h"
+#include "hostkit/util/strings.h"
+
+namespace hostkit {
+namespace {
+
+// The error numbers that have a message of their own, in the order of their prompt lines.
+constexpr std::array<int16_t, 54> kListedErrors = {
+    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 16, 17, 18, 19,
+    20, 24, 25, 26, 27, 29, 30, 33, 35, 37, 38, 40, 50, 51, 52, 53, 54, 55,
+    56, 57, 58, 59, 61, 62, 63, 64, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76};
+constexpr int16_t kFirstErrorLine = 36;
+constexpr int16_t kOtherErrorLine = 90;
+
+constexpr int16_t kErrInvalidArgument = 5;
+constexpr int32_t kLibraryLocations = 60000;
+constexpr int32_t kLocLogOpen = 60200;
+constexpr int32_t kLocLogWrite = 60201;
+
+// The prompt line that holds the message for an error number.
+int16_t MessageLine(int16_t error_number) {
+  const auto* found = std::find(kListedErrors.begin(), kListedErrors.end(), error_number);
+  if (found == kListedErrors.end()) return kOtherErrorLine;
+  return static_cast<int16_t>(kFirstErrorLine + (found - kListedErrors.begin()));
+}
+
+// Appends one line to the error log, creating it when missing. The log is not opened for
+// sharing: the lock keeps another node's line from being written in the middle of this one.
+void AppendToErrorLog(const std::string& line) {
+  const std::string path = platform::ResolveDosPath(Shared().ErrorLogPath);
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) FailWithErrno(errno, kLocLogOpen);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  while (fcntl(fd, F_SETLKW, &whole) != 0 && errno == EINTR) {
+  }
+  const std::string text = line + "\r\n";
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : ENOSPC;
+      close(fd);
+      FailWithErrno(err, kLocLogWrite);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (close(fd) != 0) FailWithErrno(errno, kLocLogWrite);
+}
+
+// The trap's answer to a failure: report it once, then end the call, which releases the line
+// and the local screen even when the report or the closing screen fails in turn.
+int Trap(const DoorFailure& failure) {
+  auto& guard = CurrentCall().guard;
+  if (guard.trapping) {
+    // From here on a failure is not reported again.
+    guard.trapping = false;
+    try {
+      ReportError(failure);
+    } catch (const CallEnded& ended) {
+      return ended.exit_status;
+    } catch (const DoorFailure&) {
+    } catch (const std::exception&) {
+    }
+  }
+  // EndCall entered again does only its release, so the second try cannot fail the same way.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      EndCall();
+    } catch (const CallEnded& ended) {
+      return ended.exit_status;
+    } catch (const DoorFailure&) {
+    } catch (const std::exception&) {
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+// Shows the failure in hand on the local screen, pauses, and logs it.
+void ReportError(const DoorFailure& failure) {
+  auto& shared = Shared();
+  const std::string head = "Error " + util::NumberText(failure.error_number) + " in Line " +
+                           util::NumberText(failure.location);
+  // The message is only a help to the sysop: without it the failure is still shown and logged.
+  std::string message;
+  try {
+    message = FetchPromptLine(MessageLine(failure.error_number));
+  } catch (const DoorFailure&) {
+  }
+  ConsoleWrite(head + "  " + message + shared.LineEnd);
+  Pause(3);
+  const std::string module =
+      failure.location >= kLibraryLocations ? std::string("HOSTKIT") : shared.GameBaseName;
+  AppendToErrorLog(module + " " + head + " on " + SystemDateText() + " at " + SystemTimeText() +
+                   ".");
+}
+
+// Stops a door that cannot run, before the caller has seen anything.
+void FatalStop(std::string_view message) {
+  ClearLocalTextArea();
+  // The sysop must notice this whatever the sound settings.
+  Machine().speaker->Tone(50, 30);
+  SetLocalColour(31, 0);
+  ConsoleWrite(std::string(message) + Shared().LineEnd);
+  SetLocalColour(7, 0);
+  Pause(3);
+  EndCall();
+}
+
+// Runs a call under the trap and returns its exit status.
+int RunCall(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const CallEnded& ended) {
+    return ended.exit_status;
+  } catch (const DoorFailure& failure) {
+    return Trap(failure);
+  } catch (const std::bad_alloc&) {
+    return Trap(DoorFailure{kErrOutOfMemory, kLibraryLocations});
+  } catch (const std::exception&) {
+    // Whatever a standard operation rejected (bad input deep in a conversion) ends the call
+    // like any failure instead of taking the terminal down with the process.
+    return Trap(DoorFailure{kErrInvalidArgument, kLibraryLocations});
+  }
+  // A body that returns has still to end the call.
+  try {
+    EndCall();
+  } catch (const CallEnded& ended) {
+    return ended.exit_status;
+  } catch (const DoorFailure& failure) {
+    return Trap(failure);
+  } catch (const std::exception&) {
+    return Trap(DoorFailure{kErrInvalidArgument, kLibraryLocations});
+  }
+  return 0;
+}
+
+}  // namespace hostkit

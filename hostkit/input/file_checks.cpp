@@ -1,0 +1,35 @@
+// The file test that start-up, the drop-file reader and the score file share, and the stop of a
+// door that cannot run without the file.
+#include "hostkit/input/file_checks.h"
+
+#include <string>
+
+#include "hostkit/input/error_trap.h"
+#include "hostkit/machine.h"
+#include "hostkit/prompt_file.h"
+#include "hostkit/util/strings.h"
+
+namespace hostkit {
+namespace {
+
+constexpr int16_t kMissingFileLine = 24;
+
+}  // namespace
+
+// 1 when the file can be opened for reading.
+int16_t FileExists(std::string_view path) {
+  // The probe takes the name as the operating system would, ended by a NUL.
+  std::string name(path);
+  name += '\0';
+  return ProbeFileOpen(name) == -1 ? 1 : 0;
+}
+
+// Stops the door with the missing file's path unless the file is there.
+void RequireFile(std::string_view path) {
+  if (FileExists(path) == 1) return;
+  std::string message = FetchPromptLine(kMissingFileLine);
+  util::ReplaceAll(message, "@OPTEXT@", path);
+  FatalStop(message);
+}
+
+}  // namespace hostkit

@@ -1,0 +1,157 @@
+// The print path. Each text reaches each side in exactly one write, with any pending cursor
+// and colour sequences joined in front of it.
+#include "hostkit/output/output.h"
+
+#include "hostkit/call.h"
+// The print path runs the call guards (see input/time_check.h).
+#include "hostkit/input/end_call.h"
+#include "hostkit/input/time_check.h"
+#include "hostkit/machine.h"
+#include "hostkit/output/colour_codes.h"
+#include "hostkit/platform/line_signals.h"
+#include "hostkit/util/number_format.h"
+#include "hostkit/util/strings.h"
+
+namespace hostkit {
+namespace {
+
+// After a send: the call ends when the caller has gone, or when the board has asked the door
+// to stop (SIGTERM), which ends it as the sysop's keys do, closing screen and all.
+void EndCallIfCarrierLost() {
+  if (Shared().ComPort != 0 && Machine().line->CarrierLost()) EndCall();
+  if (platform::TerminationRequested() && CurrentCall().guard.end_call_depth == 0) EndCall();
+}
+
+}  // namespace
+
+std::string ColourCodeSequence(int foreground_digit, int background_digit) {
+  std::string seq = Shared().EscapeChar + "[0";
+  if (foreground_digit > 7) seq += ";1";
+  if (background_digit > 7) seq += ";5";
+  seq += ";3";
+  seq += ColourMap[foreground_digit % 8];
+  seq += ";4";
+  seq += ColourMap[background_digit % 8];
+  seq += 'm';
+  return seq;
+}
+
+void SpaceOutText(std::string& text) {
+  std::string spaced;
+  spaced.reserve(text.size() * 2);
+  for (char c : util::UpperCase(text)) {
+    if (!spaced.empty()) spaced += ' ';
+    spaced += c;
+  }
+  text = std::move(spaced);
+  Shared().SpacedCapsNextLine = 0;
+}
+
+void PrintText(std::string_view text) {
+  auto& shared = Shared();
+  std::string work(text);
+  CurrentCall().output.SuppressLineEnd = 0;
+  if (!work.empty() && work.back() == ';') {
+    CurrentCall().output.SuppressLineEnd = 1;
+    work.pop_back();
+  }
+  if (shared.SpacedCapsNextLine == 1) SpaceOutText(work);
+  if (shared.CentreNextLine == 1) CentreText(work);
+  if (shared.HighlightNextLine == 1) HighlightBrackets(work);
+  EmitText(work);
+}
+
+void PrintNumber(std::string_view picture, double value) {
+  PrintText(util::FormatNumber(picture, value));
+}
+
+void EmitText(std::string_view text) {
+  auto& shared = Shared();
+  std::string ansi(text);
+  std::string plain(text);
+  // Codes are found in the text as given; every copy of a code is replaced at its first find.
+  for (auto at = text.find("@X"); at != std::string_view::npos; at = text.find("@X", at + 1)) {
+    std::string_view code = text.substr(at, 4);
+    int foreground = code.size() > 3 ? HexDigitValue(code[3]) : 0;
+    int background = code.size() > 2 ? HexDigitValue(code[2]) : 0;
+    util::ReplaceAll(plain, code, "");
+    util::ReplaceAll(ansi, code, ColourCodeSequence(foreground, background));
+  }
+
+  const std::string prefix = shared.PendingCursorSeq + shared.PendingColourSeq;
+  const bool caller_ansi = shared.AnsiEnabled != 0;
+  const bool local_ansi = shared.ColourOption == 1 || (shared.ColourOption != 0 && caller_ansi);
+  const std::string_view end = CurrentCall().output.SuppressLineEnd == 1
+                                   ? std::string_view()
+                                   : std::string_view(shared.LineEnd);
+
+  KeepStatusRowFree();
+  std::string local = local_ansi ? prefix + ansi : plain;
+  local += end;
+  ConsoleWrite(local);
+
+  std::string remote = caller_ansi ? prefix + ansi : plain;
+  remote += end;
+  Machine().line->Send(remote);
+  NoteActivity();
+
+  EndCallIfCarrierLost();
+  shared.PendingCursorSeq.clear();
+  shared.PendingColourSeq.clear();
+  CheckTimeLeft();
+}
+
+void SetColour(int16_t foreground, int16_t background) {
+  auto& shared = Shared();
+  if (foreground == shared.CurrentForeground && background == shared.CurrentBackground) return;
+  shared.CurrentForeground = foreground;
+  shared.CurrentBackground = background;
+  std::string seq = shared.EscapeChar + "[0";
+  int colour = foreground;
+  bool blink = colour > 15;
+  if (blink) colour -= 16;
+  if (colour > 7) {
+    seq += ";1";
+    colour -= 8;
+  }
+  if (blink) seq += ";5";
+  seq += ";3";
+  seq += ColourMap[static_cast<size_t>(colour & 7)];
+  seq += ";4";
+  seq += ColourMap[static_cast<size_t>(background & 7)];
+  seq += 'm';
+  shared.PendingColourSeq = std::move(seq);
+  CheckTimeLeft();
+}
+
+void LocateCursor(int16_t row, int16_t column) {
+  auto& shared = Shared();
+  shared.CursorRow = row;
+  shared.CursorColumn = column;
+  shared.PendingCursorSeq =
+      shared.EscapeChar + "[" + util::NumberText(row) + ";" + util::NumberText(column) + "H";
+  CheckTimeLeft();
+}
+
+void ClearScreen() {
+  auto& shared = Shared();
+  SetLocalTextWindow(1, 24);
+  if ((shared.ColourOption != 0 && shared.AnsiEnabled == 1) || shared.ColourOption == 1)
+    SetLocalColour(shared.CurrentForeground, shared.CurrentBackground);
+  ClearLocalTextArea();
+  if (shared.AnsiEnabled != 0) {
+    // Terminals of today do not all home the cursor on a clear, as the old ones did.
+    Machine().line->Send(shared.PendingColourSeq + shared.ClearScreenSeq + shared.EscapeChar +
+                         "[H");
+  } else {
+    Machine().line->Send(shared.FormFeedChar);
+  }
+  NoteActivity();
+  shared.CursorRow = 1;
+  shared.CursorColumn = 1;
+  StoreCursor();
+  EndCallIfCarrierLost();
+  CheckTimeLeft();
+}
+
+}  // namespace hostkit

@@ -1,0 +1,94 @@
+// The viewer's entry, key loop and return. The file is indexed once; every page is then read
+// afresh from it, so a call holds no more than the index.
+#include "hostkit/viewer/viewer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "hostkit/call.h"
+#include "hostkit/failure.h"
+#include "hostkit/input/file_checks.h"
+#include "hostkit/input/keys.h"
+#include "hostkit/output/output.h"
+#include "hostkit/platform/dos_path.h"
+#include "hostkit/viewer/viewer_index.h"
+#include "hostkit/viewer/viewer_page.h"
+
+namespace hostkit {
+namespace {
+
+constexpr int32_t kLocViewerOpen = 60950;
+
+// The index and the mode go however the viewer is left, a call that ends inside it included.
+class ViewerRelease {
+ public:
+  ViewerRelease() = default;
+  ~ViewerRelease() {
+    ViewerState& state = CurrentCall().viewer;
+    state.must_read = false;
+    std::vector<int32_t>().swap(state.line_starts);
+  }
+  ViewerRelease(const ViewerRelease&) = delete;
+  ViewerRelease& operator=(const ViewerRelease&) = delete;
+};
+
+// The top line a key asks for; the top line itself for a key that moves nothing.
+int MovedTopLine(const std::string& key, int top, int count, bool must_read) {
+  const int last_page_top = std::max(count - (kViewerPageRows - 1), 1);
+  if (key == "2") return top + kViewerPageRows <= count ? top + 1 : top;
+  if (key == "8") return top > 1 ? top - 1 : top;
+  if (key == "3") return top + kViewerPageRows <= count ? top + kViewerPageRows : last_page_top;
+  if (key == "9") return std::max(top - kViewerPageRows, 1);
+  if (key == "7") return 1;
+  if (key == "1" && !must_read) return last_page_top;
+  return top;
+}
+
+bool IsLeavingKey(const std::string& key) {
+  return key == "Q" || key == "E" || key == "X" || key == "\x1b";
+}
+
+void ShowFile(std::string_view path, bool must_read) {
+  auto& shared = Shared();
+  ViewerState& state = CurrentCall().viewer;
+  state.entry_foreground = shared.CurrentForeground;
+  state.entry_background = shared.CurrentBackground;
+  RequireFile(path);
+  const ViewerRelease release;
+  state.must_read = must_read;
+  errno = 0;
+  std::ifstream file(platform::ResolveDosPath(path), std::ios::binary);
+  if (!file) FailWithErrno(errno != 0 ? errno : ENOENT, kLocViewerOpen);
+
+  IndexViewerFile(file);
+  state.top_line = 1;
+  ShowViewerPage(file);
+  while (true) {
+    const std::string key = PollKey();
+    if (key.empty()) continue;
+    if (IsLeavingKey(key) && !state.must_read) break;
+    const int count = static_cast<int>(state.line_starts.size());
+    const int top = MovedTopLine(key, state.top_line, count, state.must_read);
+    if (top == state.top_line) continue;
+    state.top_line = static_cast<int16_t>(top);
+    ShowViewerPage(file);
+  }
+
+  file.close();
+  SetColour(state.entry_foreground, state.entry_background);
+}
+
+}  // namespace
+
+void ViewFile(std::string_view path) {
+  ShowFile(path, false);
+}
+
+void ViewFileToEnd(std::string_view path) {
+  ShowFile(path, true);
+}
+
+}  // namespace hostkit

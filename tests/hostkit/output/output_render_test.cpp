@@ -1,0 +1,233 @@
+// What the caller and the sysop see of printed texts: colours, highlighting, centring, the
+// cursor, rendered by a terminal emulator from the bytes each side received.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "hostkit/failure.h"
+#include "hostkit/output/colour_codes.h"
+#include "hostkit/output/output.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/screen.h"
+
+namespace {
+
+using hostkit::PrintText;
+using hostkit::Shared;
+using testing_support::Screen;
+
+// A remote call whose two sides are rendered on their own screens.
+class Sides : public ::testing::Test {
+ protected:
+  void SetUp() override { call.MakeRemote(1); }
+
+  // Feeds everything sent since the last look into the two screens.
+  void Look() {
+    caller.Feed(call.line().sent());
+    call.line().ClearSent();
+    local.Feed(call.console().output());
+    call.console().ClearOutput();
+  }
+
+  testing_support::FakeCall call;
+  Screen caller{25, 80};
+  Screen local{25, 80};
+};
+
+TEST_F(Sides, ColourCodeShowsOnBothSides) {
+  PrintText("@X1EHi");
+  PrintText("@X9FX");
+  Look();
+  for (Screen* screen : {&caller, &local}) {
+    EXPECT_EQ(screen->Row(1), "Hi");
+    auto h = screen->At(1, 1);
+    EXPECT_EQ(h.foreground, 14);  // yellow
+    EXPECT_EQ(h.background, 1);   // blue
+    EXPECT_FALSE(h.blink);
+    auto x = screen->At(2, 1);
+    EXPECT_EQ(x.text, "X");
+    EXPECT_EQ(x.foreground, 15);  // bright white
+    EXPECT_EQ(x.background, 1);
+    EXPECT_TRUE(x.blink);
+    EXPECT_EQ(screen->CursorRow(), 3);
+    EXPECT_EQ(screen->CursorColumn(), 1);
+  }
+}
+
+TEST(SideChoice, AnsiSettingAndColourOptionChooseEachSide) {
+  struct Case {
+    int16_t ansi, colour_option;
+    bool caller_coloured, local_coloured;
+  };
+  for (Case c : {Case{1, -1, true, true}, Case{0, -1, false, false}, Case{0, 1, false, true},
+                 Case{1, 0, true, false}, Case{0, 0, false, false}, Case{1, 1, true, true}}) {
+    testing_support::FakeCall call;
+    call.MakeRemote(c.ansi);
+    Shared().ColourOption = c.colour_option;
+    hostkit::SetColour(12, 0);
+    PrintText("@X1EHi");
+    Screen caller(25, 80), local(25, 80);
+    caller.Feed(call.line().sent());
+    local.Feed(call.console().output());
+    SCOPED_TRACE(testing::Message() << "ansi " << c.ansi << " option " << c.colour_option);
+    EXPECT_EQ(caller.Row(1), "Hi");
+    EXPECT_EQ(local.Row(1), "Hi");
+    EXPECT_EQ(caller.At(1, 1).foreground == 14, c.caller_coloured);
+    EXPECT_EQ(local.At(1, 1).foreground == 14, c.local_coloured);
+    EXPECT_EQ(call.line().sent().find('\x1b') != std::string::npos, c.caller_coloured);
+    EXPECT_EQ(call.console().output().find('\x1b') != std::string::npos, c.local_coloured);
+  }
+}
+
+TEST_F(Sides, HighlightedKeyThenTheColourInEffect) {
+  hostkit::SetColour(10, 0);
+  Shared().HighlightNextLine = 1;
+  PrintText("Press (Q) to quit");
+  hostkit::SetColour(11, 0);
+  Shared().HighlightNextLine = 1;
+  PrintText("(Q)uit");
+  Look();
+  for (Screen* screen : {&caller, &local}) {
+    EXPECT_EQ(screen->Row(1), "Press (Q) to quit");
+    EXPECT_EQ(screen->At(1, 1).foreground, 10);
+    EXPECT_EQ(screen->At(1, 7).foreground, 15);
+    EXPECT_EQ(screen->At(1, 8).foreground, 11);
+    EXPECT_EQ(screen->At(1, 9).foreground, 15);
+    EXPECT_EQ(screen->At(1, 11).foreground, 10);
+    // In light cyan text a capital in brackets turns yellow so that it still stands out.
+    EXPECT_EQ(screen->At(2, 2).text, "Q");
+    EXPECT_EQ(screen->At(2, 2).foreground, 14);
+    EXPECT_EQ(screen->At(2, 4).foreground, 11);
+  }
+  EXPECT_EQ(Shared().HighlightNextLine, 0);
+}
+
+TEST_F(Sides, DroppedBracketsAndOverride) {
+  hostkit::SetColour(10, 0);
+  Shared().HighlightNextLine = 1;
+  Shared().HighlightBracketColour = "FF";
+  PrintText("[Y]es");
+  Shared().HighlightNextLine = 1;
+  Shared().HighlightBracketColour = "FF";
+  Shared().HighlightOverrideColour = "0C";
+  PrintText("Score (two words) here");
+  Look();
+  EXPECT_EQ(caller.Row(1), "Yes");
+  EXPECT_EQ(caller.At(1, 1).foreground, 11);
+  EXPECT_EQ(caller.At(1, 2).foreground, 10);
+  EXPECT_EQ(caller.Row(2), "Score two words here");
+  EXPECT_EQ(caller.At(2, 7).foreground, 12);
+  EXPECT_EQ(caller.At(2, 10).foreground, 12);  // the blank inside keeps the override colour
+  EXPECT_EQ(caller.At(2, 16).foreground, 10);
+}
+
+TEST_F(Sides, CentringAndTheRequestThatWaits) {
+  Shared().CentreNextLine = 1;
+  PrintText(std::string(77, 'a'));
+  Shared().CentreNextLine = 1;
+  PrintText(std::string(78, 'b'));  // cannot be centred: the request stays for the next text
+  PrintText("Hi");
+  Shared().CentreNextLine = 1;
+  PrintText("");
+  Shared().CentreNextLine = 1;
+  Shared().HighlightNextLine = 1;
+  Shared().HighlightBracketColour = "FF";
+  PrintText("[Y]es more");
+  Look();
+  EXPECT_EQ(caller.RawRow(1).find('a'), 2u);
+  EXPECT_EQ(caller.RawRow(2).find('b'), 0u);
+  EXPECT_EQ(caller.RawRow(3).find('H'), 39u);
+  EXPECT_EQ(caller.Row(4), "");
+  EXPECT_EQ(caller.RawRow(5).find('Y'), 36u);
+  EXPECT_EQ(caller.Row(5), std::string(36, ' ') + "Yes more");
+  EXPECT_EQ(Shared().CentreNextLine, 0);
+}
+
+TEST_F(Sides, ShortCodesFromFiles) {
+  std::string line = "@0E@Gold @0C@Red";
+  hostkit::ExpandShortColourCodes(line);
+  PrintText(line);
+  Look();
+  EXPECT_EQ(caller.Row(1), "Gold Red");
+  EXPECT_EQ(caller.At(1, 1).foreground, 14);
+  EXPECT_EQ(caller.At(1, 6).foreground, 12);
+}
+
+TEST_F(Sides, LineEndsSpacedCapitalsAndCursor) {
+  PrintText("Hello;");
+  PrintText("World;;");
+  PrintText("");
+  Shared().SpacedCapsNextLine = 1;
+  PrintText("Twin Clues");
+  PrintText("plain");
+  hostkit::LocateCursor(10, 30);
+  PrintText("X;");
+  Look();
+  for (Screen* screen : {&caller, &local}) {
+    EXPECT_EQ(screen->Row(1), "HelloWorld;");
+    EXPECT_EQ(screen->Row(2), "T W I N   C L U E S");
+    EXPECT_EQ(screen->Row(3), "plain");
+    EXPECT_EQ(screen->At(10, 30).text, "X");
+    EXPECT_EQ(screen->CursorRow(), 10);
+    EXPECT_EQ(screen->CursorColumn(), 31);
+  }
+}
+
+TEST_F(Sides, ClearScreenTakesTheCurrentBackground) {
+  PrintText("old text");
+  hostkit::SetColour(14, 1);
+  hostkit::ClearScreen();
+  PrintText("new");
+  Look();
+  EXPECT_EQ(caller.Row(1), "new");
+  EXPECT_EQ(caller.At(1, 1).foreground, 14);
+  EXPECT_EQ(caller.At(5, 40).background, 1);
+  EXPECT_EQ(local.Row(1), "new");
+  EXPECT_EQ(local.FindRow("old"), 0);
+}
+
+TEST(PlainCaller, ClearScreenIsOneFormFeed) {
+  testing_support::FakeCall call;
+  call.MakeRemote(0);
+  hostkit::SetColour(14, 1);
+  hostkit::ClearScreen();
+  EXPECT_EQ(call.line().sent(), "\f");
+}
+
+// Each printed text is one local write and one send, whatever was pending in front of it.
+TEST(PrintCost, OneWriteAndOneSendPerText) {
+  testing_support::FakeCall call;
+  call.MakeRemote(1);
+  auto& console = call.console();
+  auto& line = call.line();
+  hostkit::SetColour(15, 0);
+  hostkit::LocateCursor(3, 4);
+  Shared().HighlightNextLine = 1;
+  Shared().CentreNextLine = 1;
+  int writes = console.writes(), sends = line.sends();
+  PrintText("@X0EPress (Q) to quit");
+  EXPECT_EQ(console.writes() - writes, 1);
+  EXPECT_EQ(line.sends() - sends, 1);
+
+  // The colour in effect prepares nothing; two changes between prints send only the last.
+  line.ClearSent();
+  hostkit::SetColour(15, 0);
+  EXPECT_EQ(Shared().PendingColourSeq, "");
+  hostkit::SetColour(12, 0);
+  hostkit::SetColour(14, 0);
+  PrintText("x");
+  EXPECT_EQ(std::count(line.sent().begin(), line.sent().end(), '\x1b'), 1);
+  Screen caller(25, 80);
+  caller.Feed(line.sent());
+  EXPECT_EQ(caller.At(1, 1).foreground, 14);
+}
+
+TEST(CarrierLoss, EndsTheCallAfterTheText) {
+  testing_support::FakeCall call;
+  call.MakeRemote(1);
+  call.line().DropCarrier();
+  EXPECT_THROW(PrintText("last words"), hostkit::CallEnded);
+  EXPECT_NE(call.line().sent().find("last words"), std::string::npos);
+}
+
+}  // namespace
