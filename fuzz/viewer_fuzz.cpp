@@ -11,8 +11,8 @@
 #include "fuzz/support/fuzz_support.h"
 #include "hostkit/call.h"
 #include "hostkit/output/colour_codes.h"
-#include "hostkit/viewer/viewer_index.h"
-#include "hostkit/viewer/viewer_page.h"
+#include "hostkit/output/viewer_index.h"
+#include "hostkit/output/viewer_page.h"
 #include "tests/support/fake_platform.h"
 
 namespace {
