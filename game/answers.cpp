@@ -2,6 +2,7 @@
 #include "game/answers.h"
 
 #include "hostkit/output/output.h"
+#include "hostkit/util/counters.h"
 
 namespace twinclue {
 
@@ -10,15 +11,15 @@ void AnswerRight(GameState& game) {
   hostkit::SetColour(29, 0);
   hostkit::PrintText("Congratulations, you got it right!");
   --game.PuzzlesLeft;
-  ++game.CorrectCount;
-  game.Score = static_cast<int16_t>(game.Score + 10);
+  game.CorrectCount = hostkit::util::AddSaturating(game.CorrectCount, 1);
+  game.Score = hostkit::util::AddSaturating(game.Score, 10);
 }
 
 void AnswerWrong(GameState& game) {
   // Blinking bright red.
   hostkit::SetColour(28, 0);
   hostkit::PrintText("Sorry, but that was the wrong answer.");
-  game.Score = static_cast<int16_t>(game.Score - 10);
+  game.Score = hostkit::util::AddSaturating(game.Score, -10);
   // The missed puzzle ends in slot 1, played last; the ones below the current slot move up, so
   // the current slot now holds the puzzle that was next in line.
   auto& order = game.PuzzleOrder;

@@ -34,7 +34,7 @@ struct GameState {
   // The caller's line in answer to the turn, upper-cased.
   std::string Guess;
 
-  // Counters of the current game.
+  // Counters of the current game; each stops at its 16-bit limit instead of wrapping.
   int16_t CorrectCount = 0;
   int16_t AttemptedCount = 0;
   int16_t Score = 0;

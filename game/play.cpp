@@ -17,6 +17,7 @@
 #include "hostkit/output/viewer.h"
 #include "hostkit/scores/leader_list.h"
 #include "hostkit/scores/record_game.h"
+#include "hostkit/util/counters.h"
 #include "hostkit/util/strings.h"
 
 namespace twinclue {
@@ -55,7 +56,7 @@ GameEnd PlayTurns(GameState& game) {
     }
     PrintText("");
     hostkit::PauseForKey();
-    ++game.AttemptedCount;
+    game.AttemptedCount = hostkit::util::AddSaturating(game.AttemptedCount, 1);
   }
 }
 

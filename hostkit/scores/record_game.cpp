@@ -15,6 +15,7 @@
 #include "hostkit/scores/score_record.h"
 #include "hostkit/scores/score_state.h"
 #include "hostkit/scores/score_table.h"
+#include "hostkit/util/counters.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {
@@ -72,7 +73,7 @@ void StoreGameResult() {
 void RecordGameScore() {
   auto& shared = Shared();
   auto& scores = Scores();
-  ++scores.CallerPlayCount;
+  scores.CallerPlayCount = util::AddSaturating(scores.CallerPlayCount, 1);
 
   PrintText("");
   const int16_t foreground = shared.CurrentForeground;

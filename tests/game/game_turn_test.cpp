@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/game_call.h"
+#include "tests/support/score_fixture.h"
 
 namespace {
 
@@ -213,6 +214,42 @@ TEST(PuzzleTurn, ScoreGoesBelowZero) {
   };
   EXPECT_EQ(game.Play(player.Reply()), 0);
   EXPECT_EQ(score_row, std::string(24, ' ') + "(0 out of 2) Your score is: -20");
+}
+
+// A score or a count at its 16-bit limit stays there: 32760 + 10 is 32767, -32765 - 10 is
+// -32768, and the counts stop at 32767, on the screen and in the score table alike.
+TEST(PuzzleTurn, ScoreAndCountersStopAtTheirLimits) {
+  GameCall game({"SALT PEPPER"});
+  std::vector<std::string> score_rows;
+  Player player;
+  player.guess = [&](const Screen& s) -> std::string {
+    score_rows.push_back(s.Row(10));
+    auto& state = game.game();
+    switch (score_rows.size()) {
+      case 1:
+        state.Score = 32760;
+        state.CorrectCount = 32767;
+        state.AttemptedCount = 32767;
+        game.call().call().scores.CallerPlayCount = 32767;
+        return "PEPPER";
+      case 2:
+        state.Score = -32765;
+        return "WRONG";
+      default:
+        return "Q";
+    }
+  };
+  EXPECT_EQ(game.Play(player.Reply()), 0);
+  ASSERT_EQ(score_rows.size(), 3u);
+  EXPECT_NE(score_rows[1].find("(32767 out of 32767) Your score is: 32767"), std::string::npos)
+      << score_rows[1];
+  EXPECT_NE(score_rows[2].find("(32767 out of 32767) Your score is: -32768"), std::string::npos)
+      << score_rows[2];
+  EXPECT_NE(game.sent().find("Your score for this game: -32768"), std::string::npos);
+  // Score, name, the two counts, ..., games played and the date.
+  const std::string table = testing_support::FileBytes("TWINCLUE.SCR");
+  EXPECT_NE(table.find("-32768,SYSOP, 32767, 32767,"), std::string::npos) << table;
+  EXPECT_NE(table.find(",32767,03-14-1995\r\n"), std::string::npos) << table;
 }
 
 }  // namespace
