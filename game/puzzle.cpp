@@ -38,7 +38,11 @@ std::string ExpectedAnswer(const GameState& game) {
 }
 
 bool IsRightAnswer(const GameState& game) {
-  return game.Guess == ExpectedAnswer(game);
+  // In the second pass the input takes one character more than the word, the blank after it,
+  // which the caller cannot see on the screen: blanks at the end of a guess are not judged.
+  std::string_view guess = game.Guess;
+  while (guess.ends_with(' ')) guess.remove_suffix(1);
+  return guess == ExpectedAnswer(game);
 }
 
 }  // namespace twinclue

@@ -19,7 +19,7 @@ std::string MaskText(std::string_view text);
 // the second.
 std::string ExpectedAnswer(const GameState& game);
 
-// True when Guess is the expected answer, character for character.
+// True when Guess is the expected answer, character for character, blanks at its end left out.
 bool IsRightAnswer(const GameState& game);
 
 }  // namespace twinclue

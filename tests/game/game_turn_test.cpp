@@ -136,6 +136,9 @@ TEST(PuzzleTurn, MaskingAndAnswersOfBothPasses) {
       // The blank inside the hidden part must be typed.
       {"ICE CREAM CONE", "ICE ***** ****", "cream cone", "*** CREAM CONE", "ICE"},
       {"ROUTE 66", "ROUTE ##", "66", "***** 66", "route"},
+      // The second pass takes the blank after the hidden word, which the caller cannot see:
+      // it is not judged.
+      {"FISH BOWL", "FISH ****", "bowl", "**** BOWL", "fish "},
       // Fill bytes before the text do not split it; without a blank the second pass hides
       // nothing and the empty answer is right.
       {std::string("\0\0  word", 8), "****", "WORD", "WORD", ""},
