@@ -7,6 +7,7 @@
 
 #include "hostkit/call.h"
 #include "hostkit/scrambled.h"
+#include "twinclue_version.h"
 
 namespace twinclue {
 namespace {
@@ -41,7 +42,7 @@ constexpr std::string_view kCopyrightYears = "\x38\x40\x40\x3b\x34";
 void SetGameIdentity() {
   auto& shared = hostkit::Shared();
   shared.GameTitle = "Twin Clues";
-  shared.GameVersion = "v2.5";
+  shared.GameVersion = TWINCLUE_SCREEN_VERSION;
   shared.GameBaseName = "TWINCLUE";
   // Two extra values go with each score: puzzles answered right, then puzzles answered.
   shared.ExtraScoreCount = 2;

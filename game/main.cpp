@@ -8,12 +8,13 @@
 #include "game/entry.h"
 #include "hostkit/call.h"
 #include "hostkit/platform/platform.h"
+#include "twinclue_version.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: twinclue CONFIG-FILE [WORD...]\n"
-    "       twinclue --help\n"
+    "       twinclue --help | --version\n"
     "\n"
     "Twin Clues, a word-puzzle door for bulletin-board systems. The board starts it for a\n"
     "caller in the door's folder, which holds the puzzle database TWINCLUE, the help text\n"
@@ -62,6 +63,10 @@ int main(int argc, char** argv) {
   // Asked how to run it, the program tells and starts no call.
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::fputs("twinclue (Twin Clues) " TWINCLUE_VERSION "\n", stdout);
     return 0;
   }
   hostkit::Call call;

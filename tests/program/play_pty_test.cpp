@@ -17,6 +17,7 @@
 
 #include "tests/support/door_process.h"
 #include "tests/support/screen.h"
+#include "twinclue_version.h"
 
 namespace {
 
@@ -146,6 +147,21 @@ TEST(ProgramHelp, HelpAloneShowsUsageWithoutACall) {
     // A call would have drawn on the terminal.
     EXPECT_EQ(printed.find('\x1b'), std::string::npos) << word;
   }
+}
+
+// Asked for its version, the program prints the build's version and starts no call.
+TEST(ProgramHelp, VersionIsTheBuildsVersion) {
+  const std::string binary = testing_support::DoorBinary();
+  if (binary.empty()) GTEST_SKIP() << "the program is not built";
+  FILE* pipe = popen((binary + " --version </dev/null").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[200] = {};
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  const int status = pclose(pipe);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(std::string(line), "twinclue (Twin Clues) " TWINCLUE_VERSION "\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ void WriteText(const fs::path& path, const std::string& text) {
   for (const auto& name : launch.unset) unsetenv(name.c_str());
   if (launch.traced) ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>("twinclue"));
+  argv.push_back(const_cast<char*>(launch.program.empty() ? "twinclue" : binary.c_str()));
   for (const auto& arg : launch.args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   execv(binary.c_str(), argv.data());
@@ -85,10 +85,13 @@ std::string DoorBinary() {
   return fs::exists(binary) ? binary.string() : std::string();
 }
 
-DoorFolder::DoorFolder(const std::string& drop_file_name) {
+DoorFolder::DoorFolder(Empty) {
   char pattern[] = "/tmp/twinclue-door-XXXXXX";
   const char* made = mkdtemp(pattern);
   path_ = made != nullptr ? fs::path(made) : fs::temp_directory_path();
+}
+
+DoorFolder::DoorFolder(const std::string& drop_file_name) : DoorFolder(Empty{}) {
   for (const auto& entry : fs::directory_iterator(fs::path(TWINCLUE_SOURCE_DIR) / "data"))
     if (entry.is_regular_file())
       fs::copy_file(entry.path(), path_ / entry.path().filename(),
@@ -134,7 +137,7 @@ DoorProcess::~DoorProcess() {
 }
 
 void DoorProcess::Start(const DoorLaunch& launch, const fs::path& folder) {
-  const std::string binary = DoorBinary();
+  const std::string binary = launch.program.empty() ? DoorBinary() : launch.program;
   pid_ = fork();
   if (pid_ == 0) BecomeDoor(launch, folder, binary);
 }

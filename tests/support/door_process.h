@@ -26,7 +26,10 @@ std::string DoorBinary();
 // sample one), and TWINCLUE.CFG naming the drop file. Removed at the end.
 class DoorFolder {
  public:
+  struct Empty {};
   explicit DoorFolder(const std::string& drop_file_name = "DOOR32.SYS");
+  // An empty folder of its own, for a test that fills it the way a sysop would.
+  explicit DoorFolder(Empty);
   ~DoorFolder();
   DoorFolder(const DoorFolder&) = delete;
   DoorFolder& operator=(const DoorFolder&) = delete;
@@ -44,6 +47,8 @@ class DoorFolder {
 
 // How the board starts the door.
 struct DoorLaunch {
+  // The program the board starts, such as a start script; the built door when empty.
+  std::string program;
   std::vector<std::string> args;
   std::vector<std::pair<std::string, std::string>> environment;
   // Variables the door must not find (LIB is set to the folder otherwise).

@@ -20,6 +20,7 @@
 #include "tools/twinclue_db/database_format.h"
 #include "tools/twinclue_db/pairs_file.h"
 #include "tools/twinclue_db/tool_files.h"
+#include "twinclue_version.h"
 
 namespace {
 
@@ -247,6 +248,12 @@ TEST_F(DbTool, HelpAndWrongUsage) {
   EXPECT_NE(err_.str().find("Usage:"), std::string::npos);
   EXPECT_EQ(Run({"build", Path("pairs.txt")}), kExitUsage);
   EXPECT_EQ(Run({"convert", "a", "b"}), kExitUsage);
+}
+
+// The tool tells the release it belongs to, from the build's one version.
+TEST_F(DbTool, VersionComesFromTheBuild) {
+  EXPECT_EQ(Run({"--version"}), kExitDone);
+  EXPECT_EQ(out_.str(), "twinclue-db (Twin Clues) " TWINCLUE_VERSION "\n");
 }
 
 #if defined(TWINCLUE_PAIRS) && defined(TWINCLUE_DATABASE)

@@ -5,6 +5,7 @@
 #include "tools/twinclue_db/database_format.h"
 #include "tools/twinclue_db/pairs_file.h"
 #include "tools/twinclue_db/tool_files.h"
+#include "twinclue_version.h"
 
 namespace twinclue::db {
 namespace {
@@ -13,7 +14,7 @@ constexpr const char* kUsage =
     "Usage: twinclue-db build PAIRS-FILE DATABASE\n"
     "       twinclue-db list DATABASE\n"
     "       twinclue-db check DATABASE\n"
-    "       twinclue-db --help\n"
+    "       twinclue-db --help | --version\n"
     "\n"
     "Makes and checks the puzzle database of Twin Clues (the file TWINCLUE in the door's\n"
     "folder).\n"
@@ -94,6 +95,10 @@ int Check(const std::string& database_path, std::ostream& out, std::ostream& err
 int RunDbTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     out << kUsage;
+    return kExitDone;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    out << "twinclue-db (Twin Clues) " TWINCLUE_VERSION "\n";
     return kExitDone;
   }
   if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2], out, err);
