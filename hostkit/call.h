@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/platform/caller_keys.h"
 #include "hostkit/platform/platform.h"
 #include "hostkit/scores/score_state.h"
 #include "hostkit/shared.h"
@@ -63,6 +64,17 @@ struct TransportChoice {
   bool chosen_on_command_line = false;
 };
 
+// How the caller's keys are read.
+struct KeyState {
+  // VTKEYS: the caller's terminal is read as today's terminals mean their keys (DEL is
+  // Backspace, an escape sequence is one key).
+  bool vt_keys = false;
+  platform::CallerKeyReader caller_keys;
+  // Set while the viewer waits for a key: with VTKEYS the cursor keys, Home, End, Page Up and
+  // Page Down stand for the keypad digits on them.
+  bool cursor_keys_as_digits = false;
+};
+
 // State of the text-file viewer while it shows a file.
 struct ViewerState {
   // Byte offset from the start of the file of each indexed line, at most 16384 lines.
@@ -83,6 +95,7 @@ struct Call {
   MachineState machine;
   GuardState guard;
   TransportChoice transport;
+  KeyState keys;
   ViewerState viewer;
   ScoreState scores;
   // Uniform draws for the game, seeded by start-up.

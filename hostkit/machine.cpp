@@ -270,6 +270,10 @@ void ReleaseTimeSlice() {
     ++machine.overdue_waits;
   }
   wait_ms = std::min(wait_ms, until_second_ms);
+  // A caller's escape held back for the rest of its sequence settles when its wait is over.
+  if (const int64_t settle = CurrentCall().keys.caller_keys.SettleAt(); settle >= 0)
+    wait_ms = static_cast<int>(
+        std::clamp<int64_t>((settle - now + kNanosPerMilli - 1) / kNanosPerMilli, 0, wait_ms));
 
   // A byte the line holds already (taken off its descriptor with others) is answered at once:
   // the descriptor no longer shows it.

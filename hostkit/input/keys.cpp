@@ -34,6 +34,50 @@ bool IsDoorKey(std::string_view key) {
   return c >= ' ' && c <= '~';
 }
 
+// Most bytes one poll takes off the line while a key sequence is still unfinished, so that a
+// flood of sequence bytes cannot hold the guards off.
+constexpr int kMostSequenceBytesPerPoll = 64;
+
+// The keypad digit a cursor key stands on in the viewer: Up 8, Down 2, Page Up 9, Page Down 3,
+// Home 7, End 1. Any other key is given back as it is.
+std::string CursorKeyAsDigit(const std::string& key) {
+  if (key.size() != 2 || key[0] != '\0') return key;
+  switch (static_cast<unsigned char>(key[1])) {
+    case platform::kScanUp:
+      return "8";
+    case platform::kScanDown:
+      return "2";
+    case platform::kScanPageUp:
+      return "9";
+    case platform::kScanPageDown:
+      return "3";
+    case platform::kScanHome:
+      return "7";
+    case platform::kScanEnd:
+      return "1";
+    default:
+      return key;
+  }
+}
+
+// The caller's next key: one byte as it came, or with VTKEYS a whole key of the terminal's.
+std::string CallerKey() {
+  auto& machine = Machine();
+  auto& keys = CurrentCall().keys;
+  if (!keys.vt_keys) {
+    if (!machine.line->DataWaiting()) return {};
+    return std::string(1, static_cast<char>(machine.line->ReadByte()));
+  }
+  const int64_t now = machine.clock->MonotonicNanos();
+  std::string key = keys.caller_keys.Next(now);
+  for (int taken = 0; key.empty() && taken < kMostSequenceBytesPerPoll; ++taken) {
+    if (!machine.line->DataWaiting()) break;
+    keys.caller_keys.Add(machine.line->ReadByte(), now);
+    key = keys.caller_keys.Next(now);
+  }
+  return key;
+}
+
 }  // namespace
 
 // One key or the empty text, after the sysop's keys, the carrier and the time guards.
@@ -47,9 +91,10 @@ std::string PollKey() {
   if (IsSysopEndKey(key) ||
       (platform::TerminationRequested() && CurrentCall().guard.end_call_depth == 0))
     EndCall();
-  // The sysop's keys come first; the caller's bytes wait in the buffer one poll at a time.
-  if (key.empty() && machine.line->DataWaiting())
-    key.assign(1, static_cast<char>(machine.line->ReadByte()));
+  // The sysop's keys come first; the caller's bytes wait in the buffer one key at a time.
+  if (key.empty()) key = CallerKey();
+  const auto& keys = CurrentCall().keys;
+  if (keys.vt_keys && keys.cursor_keys_as_digits) key = CursorKeyAsDigit(key);
   if (!IsDoorKey(key)) key.clear();
 
   if (shared.ComPort != 0 && machine.line->CarrierLost()) EndCall();

@@ -29,6 +29,7 @@ class ViewerRelease {
   ~ViewerRelease() {
     ViewerState& state = CurrentCall().viewer;
     state.must_read = false;
+    CurrentCall().keys.cursor_keys_as_digits = false;
     std::vector<int32_t>().swap(state.line_starts);
   }
   ViewerRelease(const ViewerRelease&) = delete;
@@ -59,6 +60,7 @@ void ShowFile(std::string_view path, bool must_read) {
   RequireFile(path);
   const ViewerRelease release;
   state.must_read = must_read;
+  CurrentCall().keys.cursor_keys_as_digits = true;
   errno = 0;
   std::ifstream file(platform::ResolveDosPath(path), std::ios::binary);
   if (!file) FailWithErrno(errno != 0 ? errno : ENOENT, kLocViewerOpen);

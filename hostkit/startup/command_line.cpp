@@ -60,6 +60,8 @@ void ApplyWord(std::string_view word, StartInputs& inputs, SharedRecord& shared,
     shared.UseFossil = 1;
   } else if (word == "MIXEDCASE") {
     inputs.MixedCaseNames = 1;
+  } else if (word == "VTKEYS") {
+    inputs.VtKeys = 1;
   } else if (word == "STDIO") {
     transport.kind = Kind::kStdio;
     transport.fd = -1;

@@ -194,6 +194,7 @@ void StartDoor(const std::vector<std::string>& args) {
   auto& transport = CurrentCall().transport;
   transport = TransportChoice{};
   ApplyCommandWords(inputs, shared, transport);
+  CurrentCall().keys.vt_keys = inputs.VtKeys == 1;
 
   // The multitasker gets its first time slice back; the closing screen's line 1.
   shared.MultitaskerPresent = DetectMultitasker() == -1 ? 1 : 0;

@@ -27,6 +27,8 @@ struct StartInputs {
   // 0 after LOCAL: the drop file is not read.
   int16_t UseDropFile = 1;
   int16_t MixedCaseNames = 0;
+  // 1 after VTKEYS: the caller's keys are read as today's terminals send them.
+  int16_t VtKeys = 0;
 };
 
 // The number at the start of a text (leading blanks skipped, optional sign and fraction; 0 when

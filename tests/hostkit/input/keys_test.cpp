@@ -53,6 +53,45 @@ TEST(PollKey, TakesOneReceivedBytePerPoll) {
   EXPECT_EQ(PollKey(), "");
 }
 
+// With VTKEYS, DEL is Backspace and a cursor key's sequence is taken whole, giving no key; a
+// lone escape waits for what may follow it, then is the escape key.
+TEST(PollKey, VtKeysReadTheCallersTerminalAsItMeansItsKeys) {
+  FakeCall call;
+  call.MakeRemote();
+  call.call().keys.vt_keys = true;
+  call.line().Receive("\x7f\x1b[A\x1bOBx");
+  EXPECT_EQ(PollKey(), "\b");
+  EXPECT_EQ(PollKey(), "");
+  EXPECT_EQ(PollKey(), "");
+  EXPECT_EQ(PollKey(), "X");
+  call.line().Receive("\x1b");
+  EXPECT_EQ(PollKey(), "");
+  call.clock().AdvanceSeconds(0.3);
+  EXPECT_EQ(PollKey(), "\x1b");
+  // The wait for a key ends when the held escape settles, not at the next second.
+  call.line().Receive("\x1b");
+  const int64_t before = call.clock().MonotonicNanos();
+  EXPECT_EQ(hostkit::WaitKey(), "\x1b");
+  EXPECT_LT(call.clock().MonotonicNanos() - before, 300'000'000);
+}
+
+// In the viewer the cursor keys stand for the keypad digits, from either keyboard, only with
+// VTKEYS.
+TEST(PollKey, VtKeysGiveTheViewerItsKeypadDigits) {
+  for (bool vt_keys : {false, true}) {
+    SCOPED_TRACE(vt_keys);
+    FakeCall call;
+    call.MakeRemote();
+    call.call().keys.vt_keys = vt_keys;
+    call.call().keys.cursor_keys_as_digits = true;
+    call.console().Type(std::string("\0\x50", 2));  // the local Down key
+    call.line().Receive("\x1b[6~");
+    std::string keys;
+    for (int i = 0; i < 8; ++i) keys += PollKey();
+    EXPECT_EQ(keys, vt_keys ? "23" : "\x1b[6~");
+  }
+}
+
 TEST(PollKey, LocalKeyComesBeforeAReceivedByte) {
   FakeCall call;
   call.MakeRemote();

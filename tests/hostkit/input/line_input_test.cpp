@@ -104,6 +104,13 @@ TEST_F(LineInput, EscapeIsIgnoredAndWhatFollowsACursorKeyIsOrdinaryText) {
   EXPECT_EQ(call.speaker().bells, 0);
 }
 
+TEST_F(LineInput, VtKeysMakeDelABackspaceAndTypeNothingForACursorKey) {
+  call.call().keys.vt_keys = true;
+  EXPECT_EQ(Type("ab\x1b[D\x7f\x1bOAc\x1b[5~\r"), "AC");
+  EXPECT_EQ(caller.Row(1), "Answer: AC");
+  EXPECT_EQ(call.speaker().bells, 0);
+}
+
 TEST_F(LineInput, TypeAheadBeforeThePromptIsDiscarded) {
   call.line().Receive("Q");  // already waiting when the prompt is printed
   EXPECT_EQ(Type("A\r"), "A");

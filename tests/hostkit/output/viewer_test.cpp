@@ -181,6 +181,32 @@ TEST_F(Viewer, KeysWalkThroughALongerFile) {
   }
 }
 
+// With VTKEYS the caller's cursor keys, Home, End and the page keys move as the keypad digits
+// they stand on; every sequence leaves the page where the digits would.
+TEST_F(Viewer, VtKeysLetTheCursorKeysWalkTheFile) {
+  struct Walk {
+    std::string name;
+    std::string keys;
+    int top;  // the last page's first line
+  };
+  const std::vector<Walk> walks = {
+      {"PgDn twice, then Up", "\x1b[6~\x1b[6~\x1b[A", 7},
+      {"End, Up, Down, Down", "\x1b[F\x1bOA\x1b[B\x1bOB", 8},
+      {"End, Home, Down", "\x1b[4~\x1b[H\x1b[B", 2},
+      {"PgDn, PgUp, Down", "\x1b[6~\x1b[5~\x1b[B", 2},
+  };
+  for (const Walk& walk : walks) {
+    SCOPED_TRACE(walk.name);
+    StartCall();
+    call->call().keys.vt_keys = true;
+    WriteNumberedLines("THIRTY.TXT", 30);
+    Keys(walk.keys + "Q");
+    hostkit::ViewFile(Path("THIRTY.TXT"));
+    ExpectPage(*ScreenAtKey(KeysTaken()), walk.top, 30);
+    EXPECT_FALSE(call->call().keys.cursor_keys_as_digits);
+  }
+}
+
 TEST_F(Viewer, MustReadModeWithholdsLeavingUntilTheLastLineWasShown) {
   WriteNumberedLines("FIFTY.TXT", 50);
   hostkit::SetColour(14, 1);

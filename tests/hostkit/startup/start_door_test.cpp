@@ -209,7 +209,14 @@ std::vector<StartCase> StartCases(const std::string& dir) {
          ExpectLocal(call);
          EXPECT_EQ(call.shared.UserName, "FRED");
          EXPECT_EQ(call.shared.AnsiEnabled, 1);
+         // The door's own rules for keys unless the sysop asks otherwise.
+         EXPECT_FALSE(call.keys.vt_keys);
        }},
+      {"VtKeysIsTheSysopsChoice",
+       {"DOOR.CFG", "LOCAL", "vtkeys"},
+       {},
+       [] { WriteConfig("DOOR.CFG"); },
+       [](const hostkit::Call& call) { EXPECT_TRUE(call.keys.vt_keys); }},
       {"NameOnTheCommandLineIsOneWord",
        {"DOOR.CFG", "LOCAL", "NAME:JOHN SMITH"},
        {},

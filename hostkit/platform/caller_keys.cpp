@@ -1,0 +1,174 @@
+// ANSI/VT key sequences from a caller's terminal (ESC [ parameters final, ESC O final), taken
+// whole; the six keys of the viewer's keypad pattern keep their PC scan codes.
+#include "hostkit/platform/caller_keys.h"
+
+#include <string_view>
+
+namespace hostkit::platform {
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr unsigned char kDel = 127;
+
+std::string Extended(int scan) {
+  return std::string{'\0', static_cast<char>(scan)};
+}
+
+bool IsParameter(unsigned char c) {
+  return c >= 0x30 && c <= 0x3F;
+}
+bool IsIntermediate(unsigned char c) {
+  return c >= 0x20 && c <= 0x2F;
+}
+bool IsFinal(unsigned char c) {
+  return c >= 0x40 && c <= 0x7E;
+}
+
+// The key named by a final byte that needs no number: xterm's and the VT100's cursor keys
+// (ESC [ A or ESC O A), Home and End.
+int LetterScan(char final_byte) {
+  switch (final_byte) {
+    case 'A':
+      return kScanUp;
+    case 'B':
+      return kScanDown;
+    case 'C':
+      return kScanRight;
+    case 'D':
+      return kScanLeft;
+    case 'H':
+      return kScanHome;
+    case 'F':
+      return kScanEnd;
+    default:
+      return 0;
+  }
+}
+
+// The key of ESC [ n ~ (VT220 editing keys; 1 and 7 are Home, 4 and 8 End on the terminals
+// that send them).
+int TildeScan(int n) {
+  switch (n) {
+    case 1:
+    case 7:
+      return kScanHome;
+    case 4:
+    case 8:
+      return kScanEnd;
+    case 5:
+      return kScanPageUp;
+    case 6:
+      return kScanPageDown;
+    default:
+      return 0;
+  }
+}
+
+// What the held bytes, which begin with ESC, come to.
+struct Parse {
+  enum Kind { kKey, kDrop, kIncomplete } kind;
+  size_t length = 0;  // bytes taken by a key or dropped
+  std::string key;
+};
+
+Parse Key(size_t length, std::string key) {
+  return {Parse::kKey, length, std::move(key)};
+}
+Parse Drop(size_t length) {
+  return {Parse::kDrop, length, {}};
+}
+Parse Incomplete() {
+  return {Parse::kIncomplete, 0, {}};
+}
+
+// A sequence taken whole: its key, or nothing for a key the door has no use for.
+Parse Whole(size_t length, int scan) {
+  return scan == 0 ? Drop(length) : Key(length, Extended(scan));
+}
+
+// ESC [ parameters intermediates final.
+Parse ParseCsi(std::string_view p) {
+  if (p.size() < 3) return Incomplete();
+  // The Linux console's F1-F5: ESC [ [ A-E.
+  if (p[2] == '[') {
+    if (p.size() < 4) return Incomplete();
+    return p[3] >= 'A' && p[3] <= 'E' ? Drop(4) : Drop(3);
+  }
+  size_t i = 2;
+  int first_number = 0;
+  bool in_first = true;
+  for (; i < p.size() && IsParameter(static_cast<unsigned char>(p[i])); ++i) {
+    if (p[i] >= '0' && p[i] <= '9' && in_first) {
+      if (first_number < 1000) first_number = first_number * 10 + (p[i] - '0');
+    } else {
+      in_first = false;
+    }
+  }
+  while (i < p.size() && IsIntermediate(static_cast<unsigned char>(p[i]))) ++i;
+  if (i >= kLongestCallerSequence) return Drop(kLongestCallerSequence);
+  if (i == p.size()) return Incomplete();
+  const auto final_byte = static_cast<unsigned char>(p[i]);
+  // A control character, DEL or an 8-bit byte cannot end a sequence: what came before it is
+  // dropped and the byte is a key of its own.
+  if (!IsFinal(final_byte)) return Drop(i);
+  if (final_byte == '~') return Whole(i + 1, TildeScan(first_number));
+  // Modifiers (ESC [ 1 ; 5 A for Ctrl-Up) still name the cursor key.
+  return Whole(i + 1, LetterScan(p[i]));
+}
+
+// ESC O final: the cursor keys in application mode, F1-F4, the keypad's keys.
+Parse ParseSs3(std::string_view p) {
+  if (p.size() < 3) return Incomplete();
+  const auto final_byte = static_cast<unsigned char>(p[2]);
+  if (!IsFinal(final_byte)) return Drop(2);
+  // The keypad's Enter in application mode.
+  if (final_byte == 'M') return Key(3, "\r");
+  return Whole(3, LetterScan(p[2]));
+}
+
+Parse ParseEscape(std::string_view p) {
+  if (p.size() < 2) return Incomplete();
+  if (p[1] == '[') return ParseCsi(p);
+  if (p[1] == 'O') return ParseSs3(p);
+  // The escape key itself, with the next key close behind it.
+  return Key(1, std::string(1, kEsc));
+}
+
+}  // namespace
+
+void CallerKeyReader::Add(uint8_t byte, int64_t now_nanos) {
+  pending_ += static_cast<char>(byte);
+  last_byte_nanos_ = now_nanos;
+}
+
+std::string CallerKeyReader::Next(int64_t now_nanos) {
+  while (!pending_.empty()) {
+    const auto first = static_cast<unsigned char>(pending_[0]);
+    if (first != kEsc) {
+      pending_.erase(0, 1);
+      // Today's terminals send DEL for their Backspace key.
+      if (first == kDel) return "\b";
+      return std::string(1, static_cast<char>(first));
+    }
+    Parse parse = ParseEscape(pending_);
+    if (parse.kind == Parse::kIncomplete) {
+      const bool lone = pending_.size() == 1;
+      const int64_t wait = lone ? kCallerEscapeWaitNanos : kCallerSequenceWaitNanos;
+      if (now_nanos - last_byte_nanos_ < wait) return {};
+      // Nothing more came: a lone escape is the escape key, a sequence cut off is dropped.
+      parse = lone ? Key(1, std::string(1, kEsc)) : Drop(pending_.size());
+    }
+    pending_.erase(0, parse.length);
+    if (parse.kind == Parse::kKey) return parse.key;
+  }
+  return {};
+}
+
+int64_t CallerKeyReader::SettleAt() const {
+  if (pending_.empty()) return -1;
+  if (pending_[0] != kEsc) return last_byte_nanos_;
+  return last_byte_nanos_ +
+         (pending_.size() == 1 ? kCallerEscapeWaitNanos : kCallerSequenceWaitNanos);
+}
+
+}  // namespace hostkit::platform
