@@ -1,5 +1,4 @@
 // The twinclue program: the game on the real machine.
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -39,24 +38,6 @@ constexpr const char* kUsage =
     "\n"
     "Example, a local game: twinclue TWINCLUE.CFG LOCAL\n";
 
-// True when a command word after the configuration path is STDIO (words split at blanks and
-// "/", any case), so that the caller, not the sysop, owns the terminal from the start.
-bool CallerOnStdio(int argc, char** argv) {
-  for (int i = 2; i < argc; ++i) {
-    std::string word;
-    for (const char* c = argv[i];; ++c) {
-      if (*c == '\0' || *c == ' ' || *c == '/') {
-        if (word == "STDIO") return true;
-        word.clear();
-        if (*c == '\0') break;
-      } else {
-        word += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-      }
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,7 +51,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   hostkit::Call call;
-  call.platform = hostkit::platform::MakeLinuxPlatform(CallerOnStdio(argc, argv));
+  call.platform = hostkit::platform::MakeLinuxPlatform();
   hostkit::CallScope scope(call);
   twinclue::TwinClueMain(std::vector<std::string>(argv + 1, argv + argc));
   // A door hands control back to the board with status 0, however the call ended.

@@ -109,6 +109,7 @@ void ReportError(const DoorFailure& failure) {
     message = FetchPromptLine(MessageLine(failure.error_number));
   } catch (const DoorFailure&) {
   }
+  ShowStopWithoutScreen(head + "  " + message);
   ConsoleWrite(head + "  " + message + shared.LineEnd);
   Pause(3);
   const std::string module =
@@ -119,6 +120,7 @@ void ReportError(const DoorFailure& failure) {
 
 // Stops a door that cannot run, before the caller has seen anything.
 void FatalStop(std::string_view message) {
+  ShowStopWithoutScreen(message);
   ClearLocalTextArea();
   // The sysop must notice this whatever the sound settings.
   Machine().speaker->Tone(50, 30);

@@ -35,6 +35,15 @@ class LocalConsole {
   // True when there is no local screen: output goes nowhere and no keys come.
   virtual bool Headless() const { return false; }
 
+  // Start-up's one choice of the terminal's owner, made as soon as it knows the caller's
+  // transport: the sysop's local screen, or headless because the caller is on it. A console
+  // that waits for the choice touches nothing before it: its writes are held, and shown only
+  // when the sysop owns the terminal. A later call changes nothing.
+  virtual void Settle(bool /*headless*/) {}
+
+  // False while the console waits for Settle.
+  virtual bool Settled() const { return true; }
+
   // Puts the terminal back as the door found it. Safe to call more than once.
   virtual void Restore() {}
 

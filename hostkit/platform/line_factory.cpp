@@ -9,8 +9,6 @@
 
 #include "hostkit/platform/handle_probe.h"
 #include "hostkit/platform/line_signals.h"
-#include "hostkit/platform/linux_console.h"
-#include "hostkit/platform/linux_speaker.h"
 #include "hostkit/platform/serial_line.h"
 #include "hostkit/platform/socket_line.h"
 #include "hostkit/platform/stdio_line.h"
@@ -42,13 +40,6 @@ LineOpenResult OpenSerial(Platform& machine, const LineRequest& request) {
   return {};
 }
 
-// The caller owns standard output: the local screen must not write there, nor read its keys.
-void MakeConsoleHeadless(Platform& machine) {
-  if (machine.console) machine.console->Restore();
-  machine.console = MakeLinuxConsole(/*headless=*/true);
-  machine.speaker = std::make_unique<LinuxSpeaker>(machine.console.get());
-}
-
 }  // namespace
 
 std::string SerialDeviceFor(int com_port) {
@@ -70,7 +61,8 @@ LineOpenResult OpenLinuxLine(Platform& machine, const LineRequest& request) {
       machine.line = std::make_unique<SocketLine>(request.fd);
       return {};
     case Kind::kStdio:
-      MakeConsoleHeadless(machine);
+      // The caller owns standard output; start-up has settled the local screen so already.
+      if (machine.console) machine.console->Settle(/*headless=*/true);
       machine.line = std::make_unique<StdioLine>(STDIN_FILENO, STDOUT_FILENO);
       return {};
     case Kind::kSerial:

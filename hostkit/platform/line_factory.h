@@ -7,8 +7,8 @@
 namespace hostkit::platform {
 
 // Puts the chosen transport in the place of machine.line and takes over the board's signals.
-// A caller on standard input and output owns the terminal there, so the local screen becomes
-// headless. A line that cannot be used leaves machine.line as it was and says why.
+// A caller on standard input and output owns the terminal there, which start-up has settled as
+// no local screen's before. A line that cannot be used leaves machine.line as it was and says why.
 LineOpenResult OpenLinuxLine(Platform& machine, const LineRequest& request);
 
 // The serial device of a COM port: PORTDEV when it is set, else /dev/ttyS0../dev/ttyS3 for

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,8 @@
 
 namespace hostkit::platform {
 namespace {
+
+constexpr size_t kMostHeldBytes = 64 * 1024;
 
 int64_t MonotonicNow() {
   timespec now{};
@@ -61,9 +64,22 @@ bool SameTerminal(int a, int b) {
 
 }  // namespace
 
-LinuxConsole::LinuxConsole(int input_fd, int output_fd, bool headless)
-    : output_fd_(output_fd), headless_(headless || isatty(output_fd) == 0) {
+LinuxConsole::LinuxConsole(int input_fd, int output_fd, ConsoleStart start)
+    : input_fd_(input_fd),
+      output_fd_(output_fd),
+      headless_(start == ConsoleStart::kHeadless || isatty(output_fd) == 0) {
   if (headless_) return;
+  if (start == ConsoleStart::kUntilSettled) {
+    settled_ = false;
+  } else {
+    TakeTerminal(input_fd);
+  }
+  // Rows 1-24 scroll; row 25 belongs to the status bar. Written through Write so the cursor
+  // model knows the region too (setting it homes the cursor on both).
+  Write("\x1b[1;24r");
+}
+
+void LinuxConsole::TakeTerminal(int input_fd) {
   utf8_ = LocaleIsUtf8();
 
   SavedTerminal saved[2];
@@ -82,17 +98,27 @@ LinuxConsole::LinuxConsole(int input_fd, int output_fd, bool headless)
       keyboard_fd_ = input_fd;
     }
   }
-  if ((keyboard_fd_ < 0 || !SameTerminal(input_fd, output_fd)) &&
-      tcgetattr(output_fd, &saved[count].settings) == 0) {
+  if ((keyboard_fd_ < 0 || !SameTerminal(input_fd, output_fd_)) &&
+      tcgetattr(output_fd_, &saved[count].settings) == 0) {
     termios plain = saved[count].settings;
     plain.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    saved[count].fd = output_fd;
-    if (tcsetattr(output_fd, TCSADRAIN, &plain) == 0) ++count;
+    saved[count].fd = output_fd_;
+    if (tcsetattr(output_fd_, TCSADRAIN, &plain) == 0) ++count;
   }
-  restore_token_ = ArmTerminalRestore(output_fd, saved, count);
-  // Rows 1-24 scroll; row 25 belongs to the status bar. Written through Write so the cursor
-  // model knows the region too (setting it homes the cursor on both).
-  Write("\x1b[1;24r");
+  restore_token_ = ArmTerminalRestore(output_fd_, saved, count);
+}
+
+void LinuxConsole::Settle(bool headless) {
+  if (settled_) return;
+  settled_ = true;
+  std::string held;
+  held.swap(held_);
+  if (headless) {
+    headless_ = true;
+    return;
+  }
+  TakeTerminal(input_fd_);
+  WriteBytes(held);
 }
 
 LinuxConsole::~LinuxConsole() {
@@ -100,6 +126,7 @@ LinuxConsole::~LinuxConsole() {
 }
 
 void LinuxConsole::Restore() {
+  Settle(/*headless=*/true);
   RestoreTerminal(restore_token_);
   restore_token_ = 0;
   keyboard_fd_ = -1;
@@ -145,6 +172,12 @@ std::string LinuxConsole::ReadKey() {
 
 void LinuxConsole::WriteBytes(std::string_view bytes) {
   if (headless_ || output_failed_) return;
+  if (!settled_) {
+    // Start-up writes little before it knows the owner; a runaway stays bounded.
+    held_.append(bytes.substr(
+        0, std::min(bytes.size(), kMostHeldBytes - std::min(kMostHeldBytes, held_.size()))));
+    return;
+  }
   if (!utf8_) {
     WriteAll(bytes);
     return;
@@ -173,8 +206,8 @@ void LinuxConsole::WriteAll(std::string_view bytes) {
   }
 }
 
-std::unique_ptr<LocalConsole> MakeLinuxConsole(bool headless) {
-  return std::make_unique<LinuxConsole>(STDIN_FILENO, STDOUT_FILENO, headless);
+std::unique_ptr<LocalConsole> MakeLinuxConsole() {
+  return std::make_unique<LinuxConsole>(STDIN_FILENO, STDOUT_FILENO, ConsoleStart::kUntilSettled);
 }
 
 }  // namespace hostkit::platform

@@ -9,11 +9,11 @@ namespace hostkit::platform {
 
 // The terminal of standard output as the local screen (headless without one), the inactive
 // line of a local call until start-up opens the caller's, the system clock and the terminal's
-// bell. A caller on standard input and output owns the terminal: the local screen is headless
-// from the start, so that not even the screen's set-up reaches the caller.
-Platform MakeLinuxPlatform(bool caller_on_stdio) {
+// bell. Whose terminal it is (the sysop's, or the caller's when the caller is on standard input
+// and output) only start-up knows: until it settles that, nothing reaches the terminal.
+Platform MakeLinuxPlatform() {
   Platform machine;
-  machine.console = MakeLinuxConsole(caller_on_stdio);
+  machine.console = MakeLinuxConsole();
   machine.line = std::make_unique<CallerLine>();
   machine.clock = std::make_unique<LinuxClock>();
   machine.speaker = std::make_unique<LinuxSpeaker>(machine.console.get());

@@ -18,14 +18,15 @@ struct Platform {
   std::unique_ptr<CallerLine> line;
   std::unique_ptr<Clock> clock;
   std::unique_ptr<Speaker> speaker;
-  // Opens the caller's line that start-up chose in place of the inactive one (and makes the
-  // local screen headless when the caller owns standard output). Empty on the tests' machines,
-  // whose fake line stays as it is.
+  // Opens the caller's line that start-up chose in place of the inactive one; start-up has
+  // settled the local screen's owner before. Empty on the tests' machines, whose fake line
+  // stays as it is.
   std::function<LineOpenResult(Platform&, const LineRequest&)> open_line;
 };
 
-// The real machine: the controlling terminal (or none) as the local screen, the inactive line
-// until start-up opens the caller's, the system clock.
-Platform MakeLinuxPlatform(bool caller_on_stdio = false);
+// The real machine: the terminal of standard output (or none) as the local screen once start-up
+// has settled whose it is, the inactive line until start-up opens the caller's, the system
+// clock.
+Platform MakeLinuxPlatform();
 
 }  // namespace hostkit::platform

@@ -22,6 +22,7 @@
 #include "hostkit/scores/record_game.h"
 #include "hostkit/startup/command_line.h"
 #include "hostkit/startup/config_file.h"
+#include "hostkit/startup/console_owner.h"
 #include "hostkit/startup/dropfiles/dropfile.h"
 #include "hostkit/startup/proper_case.h"
 #include "hostkit/startup/start_inputs.h"
@@ -43,6 +44,7 @@ constexpr int32_t kLocLineOpen = 60960;
 // screen only, in light red, with the tone. Nothing has been sent to a caller or logged. Once
 // the break keys are hooked the sysop gets 3 seconds to read the lines, and the keys go back.
 [[noreturn]] void StopWithFixedLines(std::string_view first, std::string_view second) {
+  ShowStopWithoutScreen(std::string(first) + "\n" + std::string(second));
   SetLocalColour(12, 0);
   ConsoleWrite(std::string(first) + "\r\n" + std::string(second) + "\r\n");
   Machine().speaker->Tone(50, 30);
@@ -131,6 +133,8 @@ void OpenCallerLine(SharedRecord& shared) {
   } else if (transport.kind == TransportChoice::Kind::kNone) {
     transport.kind = TransportChoice::Kind::kSerial;
   }
+  // The transport is final: so is the local screen's owner, before a line can report on it.
+  SettleConsole(OwnerOfTransport(transport.kind));
   auto& machine = Machine();
   if (machine.open_line) {
     const platform::LineOpenResult opened =
@@ -152,6 +156,9 @@ void StartDoor(const std::vector<std::string>& args) {
   StartInputs inputs;
 
   // Failures reach the library's trap through the frame the game runs the call in (RunCall).
+  // Whose terminal the local screen is follows the transport, which the command line may
+  // settle already; until the owner is known the screen's writes are held.
+  SettleConsole(OwnerFromArguments(args));
   PrepareLocalScreen();
   SetBuiltInValues(shared);
 
@@ -211,6 +218,10 @@ void StartDoor(const std::vector<std::string>& args) {
   // time allowed; a transport chosen on the command line outranks its port.
   shared.FlowControl = 3;
   const TransportChoice chosen = transport;
+  // Only DOOR32.SYS can put the caller on standard output.
+  if (inputs.UseDropFile == 1 && !chosen.chosen_on_command_line &&
+      !DropFileChoosesTransport(shared.DropFilePath))
+    SettleConsole(ConsoleOwner::kSysop);
   if (inputs.UseDropFile == 1) LoadDropFile();
   KeepCommandLineTransport(chosen, shared, transport);
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/door_process.h"
 #include "tests/support/screen.h"
@@ -35,8 +36,10 @@ bool SameSettings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// The program on the slave side of a 25 x 80 pty; the test is the person at the terminal.
-class PlayedOnPty : public ::testing::Test {
+// The program on the slave side of a 25 x 80 pty; the test is the person at the terminal. The
+// parameter is the command line after the configuration's name: a local call however it is
+// spelt, later words winning.
+class PlayedOnPty : public ::testing::TestWithParam<std::vector<std::string>> {
  protected:
   void SetUp() override {
     if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the program is not built";
@@ -56,7 +59,8 @@ class PlayedOnPty : public ::testing::Test {
 
   void Start() {
     DoorLaunch launch;
-    launch.args = {"TWINCLUE.CFG", "LOCAL"};
+    launch.args = {"TWINCLUE.CFG"};
+    launch.args.insert(launch.args.end(), GetParam().begin(), GetParam().end());
     launch.stdin_fd = launch.stdout_fd = launch.stderr_fd = slave_;
     launch.controlling_tty = slave_;
     door_.Start(launch, folder_.path());
@@ -77,12 +81,14 @@ class PlayedOnPty : public ::testing::Test {
   DoorProcess door_;
 };
 
-TEST_F(PlayedOnPty, AnswerOnePuzzleQuitAndLeaveTheTerminalAsFound) {
+TEST_P(PlayedOnPty, AnswerOnePuzzleQuitAndLeaveTheTerminalAsFound) {
   Start();
   ASSERT_TRUE(session_.WaitFor(*person_, [](const Screen& s) {
     return Shows(s, "Do you want instructions");
   })) << screen().Text();
   ASSERT_TRUE(TypeUntil("\r", AtGuess)) << screen().Text();
+  // The sysop's screen: the status bar on row 25.
+  EXPECT_NE(screen().Row(25).find("Twin Clues v2.5"), std::string::npos) << screen().Text();
   EXPECT_EQ(screen().Row(1).find_first_not_of(' '), screen().Row(1).find("T W I N"));
   const std::string answer = folder_.AnswerFor(screen());
   ASSERT_FALSE(answer.empty());
@@ -125,6 +131,15 @@ TEST_F(PlayedOnPty, AnswerOnePuzzleQuitAndLeaveTheTerminalAsFound) {
   rest.Feed("\x1b[25;1HX\r\n");
   EXPECT_EQ(rest.Row(24), "X");
 }
+
+INSTANTIATE_TEST_SUITE_P(LocalWords, PlayedOnPty,
+                         ::testing::Values(std::vector<std::string>{"LOCAL"},
+                                           std::vector<std::string>{"STDIO", "LOCAL"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& words) {
+                           std::string name;
+                           for (const auto& word : words.param) name += word;
+                           return name;
+                         });
 
 // Asked for help as its only word, the program prints its usage and starts no call.
 TEST(ProgramHelp, HelpAloneShowsUsageWithoutACall) {

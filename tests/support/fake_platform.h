@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,14 @@ class FakeConsole : public hostkit::platform::LocalConsole {
   // Queues each byte of text as its own key.
   void TypeText(const std::string& text, double after_seconds = 0);
 
+  // Start-up's choice of the screen's owner: the first Settle's headless flag, none before.
+  void Settle(bool headless) override {
+    if (!settled_headless_) settled_headless_ = headless;
+  }
+  bool Settled() const override { return settled_headless_.has_value(); }
+  const std::optional<bool>& settled_headless() const { return settled_headless_; }
+  void Unsettle() { settled_headless_.reset(); }
+
   const std::string& output() const { return output_; }
   void ClearOutput() { output_.clear(); }
   int writes() const { return writes_; }
@@ -70,6 +79,7 @@ class FakeConsole : public hostkit::platform::LocalConsole {
   std::deque<Key> keys_;
   std::string output_;
   int writes_ = 0;
+  std::optional<bool> settled_headless_;
 };
 
 // A caller's line that records what is sent and replays scripted bytes and a carrier drop.

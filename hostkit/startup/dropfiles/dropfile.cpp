@@ -71,6 +71,10 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
+bool DropFileChoosesTransport(std::string_view path) {
+  return FormatOf(platform::FileNamePart(path)) == Format::kDoor32Sys;
+}
+
 void LoadDropFile() {
   auto& shared = Shared();
   RequireFile(shared.DropFilePath);

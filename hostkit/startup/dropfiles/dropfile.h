@@ -12,6 +12,10 @@ namespace hostkit {
 // file stops the door; an unreadable one is a run-time failure.
 void LoadDropFile();
 
+// True when the drop file's name is that of the one format that says how the caller is
+// connected (DOOR32.SYS): only then can reading it choose the transport.
+bool DropFileChoosesTransport(std::string_view path);
+
 // The 12-byte form of a DOS file name or pattern: 8 name bytes, ".", 3 extension bytes; a "*"
 // fills the rest of its field with "*", a field the text does not fill ends in zero bytes.
 std::array<char, 12> ShortNameForm(std::string_view text);

@@ -25,6 +25,7 @@
 
 namespace {
 
+using hostkit::platform::ConsoleStart;
 using hostkit::platform::LinuxConsole;
 using testing_support::Screen;
 
@@ -197,12 +198,15 @@ TEST_F(Pty, HeadlessWhenAskedOrWhenOutputIsNoTerminal) {
   struct Case {
     const char* name;
     int input, output;
-    bool forced;
+    ConsoleStart start;
   };
-  for (Case c :
-       {Case{"forced", slave, slave, true}, Case{"output_a_pipe", slave, pipe_fds[1], false}}) {
+  for (Case c : {Case{"forced", slave, slave, ConsoleStart::kHeadless},
+                 Case{"output_a_pipe", slave, pipe_fds[1], ConsoleStart::kLocalScreen},
+                 Case{"settled_as_the_callers", slave, slave, ConsoleStart::kUntilSettled}}) {
     SCOPED_TRACE(c.name);
-    LinuxConsole console(c.input, c.output, c.forced);
+    LinuxConsole console(c.input, c.output, c.start);
+    console.Write("held until settled");
+    console.Settle(/*headless=*/true);
     EXPECT_TRUE(console.Headless());
     EXPECT_EQ(console.KeyboardFd(), -1);
     console.Write("nothing to see");
@@ -215,6 +219,32 @@ TEST_F(Pty, HeadlessWhenAskedOrWhenOutputIsNoTerminal) {
   EXPECT_EQ(poll(&p, 1, 0), 0);
   close(pipe_fds[0]);
   close(pipe_fds[1]);
+}
+
+// Until its owner is known the console touches nothing; settled as the sysop's, it takes the
+// terminal and shows what it held, scroll region first.
+TEST_F(Pty, WaitingConsoleHoldsItsWritesUntilSettledAsTheLocalScreen) {
+  Locale plain("C");
+  LinuxConsole console(slave, slave, ConsoleStart::kUntilSettled);
+  console.Write("\x1b[25;1HSTATUS\x1b[1;1Hfirst");
+  EXPECT_FALSE(console.Settled());
+  EXPECT_FALSE(console.Headless());
+  EXPECT_EQ(console.KeyboardFd(), -1);
+  termios now{};
+  ASSERT_EQ(tcgetattr(slave, &now), 0);
+  EXPECT_TRUE(SameSettings(now, original));
+  EXPECT_EQ(Received(), "");
+
+  console.Settle(/*headless=*/false);
+  console.Settle(/*headless=*/true);  // the choice is made once
+  EXPECT_FALSE(console.Headless());
+  EXPECT_EQ(console.KeyboardFd(), slave);
+  console.Write("\r\nsecond");
+  Screen screen(25, 80, /*utf8=*/false);
+  screen.Feed(Received());
+  EXPECT_EQ(screen.Row(1), "first");
+  EXPECT_EQ(screen.Row(2), "second");
+  EXPECT_EQ(screen.Row(25), "STATUS");
 }
 
 }  // namespace

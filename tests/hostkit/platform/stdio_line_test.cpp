@@ -13,6 +13,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "hostkit/platform/line_signals.h"
 #include "hostkit/platform/stdio_line.h"
@@ -202,9 +204,10 @@ class StdioDoor : public ::testing::Test {
   }
 
   // The door on the pty, which is its controlling terminal unless told otherwise.
-  void Start(bool controlling = true, bool input_at_end = false) {
+  void Start(bool controlling = true, bool input_at_end = false,
+             std::vector<std::string> args = {"TWINCLUE.CFG", "STDIO"}) {
     DoorLaunch launch;
-    launch.args = {"TWINCLUE.CFG", "STDIO"};
+    launch.args = std::move(args);
     launch.stdin_fd = input_at_end ? -1 : pty_.slave;
     launch.stdout_fd = pty_.slave;
     launch.stderr_fd = pty_.slave;
@@ -246,6 +249,19 @@ TEST_F(StdioDoor, ABoardsCookedPtyPlaysAPuzzleToTheEnd) {
   termios after{};
   ASSERT_EQ(tcgetattr(pty_.master, &after), 0);
   EXPECT_TRUE(SameSettings(after, pty_.before));
+}
+
+// As ENiGMA runs doors: no command word, only DOOR32.SYS with telnet and handle -1, the door on
+// the caller's pty. The caller gets the door's screens and nothing of the sysop's local screen:
+// no scroll region, no status row, no terminal reset.
+TEST_F(StdioDoor, Door32WithoutASocketSendsTheCallerNoLocalScreen) {
+  Start(/*controlling=*/true, /*input_at_end=*/false, {"TWINCLUE.CFG"});
+  ASSERT_TRUE(testing_support::PlayOnePuzzle(session_, caller_, folder_));
+  ExpectEndedWell();
+  const std::string& bytes = caller_.received();
+  ASSERT_NE(bytes.find("T W I N"), std::string::npos);
+  for (const char* local : {"\x1b[1;24r", "\x1b[r", "\x1b[25;", "\x1b[?25h"})
+    EXPECT_EQ(bytes.find(local), std::string::npos) << testing::PrintToString(std::string(local));
 }
 
 TEST_F(StdioDoor, HangUpWhileTheDoorWaitsForAKeyEndsTheCall) {

@@ -373,6 +373,65 @@ TEST_F(StartUp, CommandLinesAndEnvironments) {
   }
 }
 
+// The local screen's owner follows the transport start-up finally chose, later words winning:
+// headless only when the caller is on standard output. A stop before the owner is known takes
+// the screen for the caller's.
+TEST_F(StartUp, LocalScreenBelongsToWhomTheTransportSays) {
+  const auto door32 = [](std::vector<std::string> lines) {
+    return [lines] {
+      WriteLines("DOOR.CFG", {"door32.sys", "Board", "Sysop"});
+      WriteLines("DOOR32.SYS", lines);
+    };
+  };
+  const auto plain = [] { WriteConfig("DOOR.CFG"); };
+  const std::vector<std::string> telnet_on_pty = {"2", "-1", "38400", "B", "7", "Jane Roe"};
+  struct OwnerCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::function<void()> files;
+    bool lib;
+    bool headless;
+  };
+  const std::vector<OwnerCase> cases = {
+      {"LocalAfterStdio", {"DOOR.CFG", "STDIO", "LOCAL"}, plain, true, false},
+      {"StdioAfterLocal", {"DOOR.CFG", "LOCAL", "STDIO"}, plain, true, true},
+      {"Socket", {"DOOR.CFG", "SOCKET:5"}, plain, true, false},
+      {"DropFileOfNoTransport", {"DOOR.CFG"}, plain, true, false},
+      {"Door32TelnetWithoutSocket", {"DOOR.CFG"}, door32(telnet_on_pty), true, true},
+      {"Door32Local", {"DOOR.CFG"}, door32(kDoor32Local), true, false},
+      {"Door32TelnetButLocalWord", {"DOOR.CFG", "LOCAL"}, door32(telnet_on_pty), true, false},
+      {"StopBeforeTheWordsWithLocalLast", {"DOOR.CFG", "STDIO", "LOCAL"}, plain, false, false},
+      {"StopBeforeTheWordsWithStdioLast", {"DOOR.CFG", "LOCAL", "STDIO"}, plain, false, true},
+      {"StopBeforeTheWordsWithoutTransport", {"DOOR.CFG"}, plain, false, true},
+      {"StopAtAMissingDoor32",
+       {"DOOR.CFG"},
+       [] {
+         WriteLines("DOOR.CFG", {"door32.sys", "Board", "Sysop"});
+         fs::remove("DOOR32.SYS");
+       },
+       true,
+       true},
+  };
+  for (const OwnerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_.shared() = SharedRecord{};
+    fake_.shared().GameBaseName = "TWINCLUE";
+    fake_.call().transport = TransportChoice{};
+    fake_.call().guard = {};
+    fake_.console().Unsettle();
+    ScopedEnvironment env;
+    if (!c.lib) env.Unset("LIB");
+    c.files();
+    try {
+      hostkit::StartDoor(c.args);
+    } catch (const hostkit::CallEnded&) {
+    }
+    ASSERT_TRUE(fake_.console().settled_headless().has_value());
+    EXPECT_EQ(*fake_.console().settled_headless(), c.headless);
+    hostkit::RestoreBreakKeys();
+  }
+}
+
 // The command line cut into words: the first argument whole, the others at blanks and '/'.
 TEST(CommandLine, SplitsIntoWords) {
   struct Case {
