@@ -11,10 +11,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/puzzle.h"
 #include "tools/twinclue_db/commands.h"
 #include "tools/twinclue_db/database_check.h"
 #include "tools/twinclue_db/database_format.h"
@@ -271,6 +273,23 @@ TEST_F(DbTool, TheShippedDatabaseIsLargeAndEveryPuzzlePlayable) {
   const auto reading = twinclue::db::ReadPairs(pairs, "pairs.txt");
   EXPECT_TRUE(reading.notices.empty()) << reading.notices[0];
   EXPECT_EQ(reading.puzzles.size(), check.records);
+}
+
+// Each pair is played twice, its first word shown and then the rest; a second pair that shows
+// the same half over the same mask would be a second right answer the game calls wrong.
+TEST_F(DbTool, NoTwoShippedPairsShareAPuzzleInEitherPass) {
+  std::string pairs;
+  ASSERT_EQ(twinclue::db::ReadWholeFile(TWINCLUE_PAIRS, pairs), "");
+  std::map<std::string, std::string> first_pass, second_pass;
+  for (const auto& puzzle : twinclue::db::ReadPairs(pairs, "pairs.txt").puzzles) {
+    const size_t blank = puzzle.find(' ');
+    const std::string left = puzzle.substr(0, blank + 1), right = puzzle.substr(blank + 1);
+    const auto first = first_pass.emplace(left + twinclue::MaskText(right), puzzle);
+    EXPECT_TRUE(first.second) << puzzle << " and " << first.first->second << " in the first pass";
+    const auto second = second_pass.emplace(twinclue::MaskText(left) + right, puzzle);
+    EXPECT_TRUE(second.second) << puzzle << " and " << second.first->second
+                               << " in the second pass";
+  }
 }
 
 TEST_F(DbTool, TheShippedDatabaseRebuildsByteForByte) {
