@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "game/puzzle.h"
 #include "tools/twinclue_db/commands.h"
 #include "tools/twinclue_db/database_check.h"
 #include "tools/twinclue_db/database_format.h"
@@ -278,15 +277,20 @@ TEST_F(DbTool, TheShippedDatabaseIsLargeAndEveryPuzzlePlayable) {
 // Each pair is played twice, its first word shown and then the rest; a second pair that shows
 // the same half over the same mask would be a second right answer the game calls wrong.
 TEST_F(DbTool, NoTwoShippedPairsShareAPuzzleInEitherPass) {
+  // As the caller sees a hidden part: capitals as "*", digits as "#", the rest as it is.
+  const auto masked = [](std::string text) {
+    for (char& c : text) c = c >= 'A' && c <= 'Z' ? '*' : c >= '0' && c <= '9' ? '#' : c;
+    return text;
+  };
   std::string pairs;
   ASSERT_EQ(twinclue::db::ReadWholeFile(TWINCLUE_PAIRS, pairs), "");
   std::map<std::string, std::string> first_pass, second_pass;
   for (const auto& puzzle : twinclue::db::ReadPairs(pairs, "pairs.txt").puzzles) {
     const size_t blank = puzzle.find(' ');
     const std::string left = puzzle.substr(0, blank + 1), right = puzzle.substr(blank + 1);
-    const auto first = first_pass.emplace(left + twinclue::MaskText(right), puzzle);
+    const auto first = first_pass.emplace(left + masked(right), puzzle);
     EXPECT_TRUE(first.second) << puzzle << " and " << first.first->second << " in the first pass";
-    const auto second = second_pass.emplace(twinclue::MaskText(left) + right, puzzle);
+    const auto second = second_pass.emplace(masked(left) + right, puzzle);
     EXPECT_TRUE(second.second) << puzzle << " and " << second.first->second
                                << " in the second pass";
   }
