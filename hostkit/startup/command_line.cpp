@@ -13,6 +13,11 @@ constexpr int32_t kLocIrqWord = 60921;
 constexpr int32_t kLocNodeWord = 60922;
 constexpr int32_t kLocSecsWord = 60923;
 constexpr int32_t kLocSocketWord = 60924;
+constexpr int32_t kLocMaxMinsWord = 60925;
+
+// The word that names the drop file: its path is taken whole up to the next blank, since a '/'
+// in a Linux path belongs to it.
+constexpr std::string_view kDropWord = "DROP:";
 
 // Appends a word to the next free slot; a full table takes no more.
 void AddWord(StartInputs& inputs, std::string word) {
@@ -62,6 +67,10 @@ void ApplyWord(std::string_view word, StartInputs& inputs, SharedRecord& shared,
     inputs.MixedCaseNames = 1;
   } else if (word == "VTKEYS") {
     inputs.VtKeys = 1;
+  } else if (TakeValue(word, "MAXMINS:", value)) {
+    inputs.MaxMinutes = StartNumber16(value, kLocMaxMinsWord);
+  } else if (TakeValue(word, kDropWord, value)) {
+    inputs.DropPathWord = std::string(value);
   } else if (word == "STDIO") {
     transport.kind = Kind::kStdio;
     transport.fd = -1;
@@ -99,7 +108,8 @@ void SplitCommandLine(const std::vector<std::string>& args, StartInputs& inputs)
   for (++next; next < args.size(); ++next) {
     // Arguments are joined by blanks, so each one ends a word.
     for (char c : util::UpperCase(args[next]) + " ") {
-      if (c != ' ' && c != '/') {
+      const bool path_word = word.starts_with(kDropWord);
+      if (c != ' ' && (c != '/' || path_word)) {
         word += c;
       } else if (!word.empty()) {
         AddWord(inputs, std::move(word));

@@ -211,6 +211,8 @@ void StartDoor(const std::vector<std::string>& args) {
   // The configuration file. It is read whole and closed here: nothing later reads it.
   RequireFile(inputs.ConfigPath);
   ReadConfigFile(inputs.ConfigPath, shared);
+  // A board that passes the drop file's path names it on the command line instead.
+  if (!inputs.DropPathWord.empty()) shared.DropFilePath = inputs.DropPathWord;
   shared.DropFilePath = ReplacePathPlaceholders(util::UpperCase(shared.DropFilePath), inputs);
   if (shared.UserName == "SYSOP") shared.UserName = shared.SysopName;
 
@@ -224,6 +226,9 @@ void StartDoor(const std::vector<std::string>& args) {
     SettleConsole(ConsoleOwner::kSysop);
   if (inputs.UseDropFile == 1) LoadDropFile();
   KeepCommandLineTransport(chosen, shared, transport);
+  // The sysop's cap holds whatever the drop file gave (some boards always write the same time).
+  if (inputs.MaxMinutes > 0 && shared.TimeAllowedSeconds > inputs.MaxMinutes * 60)
+    shared.TimeAllowedSeconds = inputs.MaxMinutes * 60;
 
   // The name as the other callers will see it.
   shared.UserName = util::UpperCase(shared.UserName);

@@ -29,6 +29,11 @@ struct StartInputs {
   int16_t MixedCaseNames = 0;
   // 1 after VTKEYS: the caller's keys are read as today's terminals send them.
   int16_t VtKeys = 0;
+  // MAXMINS:n, the most minutes any caller gets whatever the drop file says; -1 when not given.
+  int16_t MaxMinutes = -1;
+  // DROP:path, the drop file named on the command line in place of configuration line 1; empty
+  // when not given.
+  std::string DropPathWord;
 };
 
 // The number at the start of a text (leading blanks skipped, optional sign and fraction; 0 when

@@ -13,6 +13,9 @@ namespace {
 constexpr int16_t kCommSerial = 1;
 constexpr int16_t kCommTelnet = 2;
 
+// No call lasts more than a day; a larger minutes line holds seconds, as WWIV 5 writes it.
+constexpr int32_t kMostMinutes = 1440;
+
 // Emulation 0 is plain text; 1 ANSI, 2 Avatar, 3 RIP and 4 Max Graphics all take ANSI colour.
 // An emulation the board may add later is taken as plain text, which every terminal shows.
 int16_t AnsiFromEmulation(int16_t emulation) {
@@ -52,7 +55,10 @@ void ReadDoor32Sys(const DropLines& lines, SharedRecord& shared, TransportChoice
   } else if (lines.Has(6)) {
     shared.UserName = CleanName(lines.At(6));
   }
-  if (lines.Has(9)) shared.TimeAllowedSeconds = MinutesAsSeconds(lines.At(9));
+  if (lines.Has(9)) {
+    const int32_t given = Number32(lines.At(9));
+    shared.TimeAllowedSeconds = given > kMostMinutes ? given : MinutesAsSeconds(lines.At(9));
+  }
   if (lines.Has(10)) shared.AnsiEnabled = AnsiFromEmulation(Number16(lines.At(10)));
   if (lines.Has(11)) shared.NodeNumber = Number16(lines.At(11));
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -343,6 +344,55 @@ std::vector<StartCase> StartCases(const std::string& dir) {
          ExpectLocal(call);
          EXPECT_FALSE(call.transport.chosen_on_command_line);
        }},
+      // ENiGMA always writes 546 minutes: the sysop's cap holds over the drop file, SECS: and
+      // the built-in hour alike; a cap above the time given changes nothing.
+      {"MaxMinsCapsTheDropFilesTime",
+       {"DOOR.CFG", "MAXMINS:30"},
+       {},
+       [] {
+         WriteLines("DOOR.CFG", {"door32.sys", "Board", "Sysop"});
+         auto lines = kDoor32Local;
+         lines[8] = "546";
+         WriteLines("DOOR32.SYS", lines);
+       },
+       [](const hostkit::Call& call) { EXPECT_EQ(call.shared.TimeAllowedSeconds, 1800); }},
+      {"MaxMinsAboveTheTimeGivenChangesNothing",
+       {"DOOR.CFG", "MAXMINS:600"},
+       {},
+       [] {
+         WriteLines("DOOR.CFG", {"door32.sys", "Board", "Sysop"});
+         auto lines = kDoor32Local;
+         lines[8] = "546";
+         WriteLines("DOOR32.SYS", lines);
+       },
+       [](const hostkit::Call& call) { EXPECT_EQ(call.shared.TimeAllowedSeconds, 546 * 60); }},
+      {"MaxMinsCapsSecsAndTheBuiltInHour",
+       {"DOOR.CFG", "LOCAL", "SECS:7200", "MAXMINS:45"},
+       {},
+       [] { WriteConfig("DOOR.CFG"); },
+       [](const hostkit::Call& call) { EXPECT_EQ(call.shared.TimeAllowedSeconds, 2700); }},
+      {"MaxMinsOfNoneSetsNoCap",
+       {"DOOR.CFG", "LOCAL", "MAXMINS:0"},
+       {},
+       [] { WriteConfig("DOOR.CFG"); },
+       [](const hostkit::Call& call) { EXPECT_EQ(call.shared.TimeAllowedSeconds, 3600); }},
+      // The board passes the drop file's path: it wins over configuration line 1, which names a
+      // file that is not there, and its placeholders are replaced.
+      {"DropWordNamesTheDropFile",
+       {"DOOR.CFG", "DROP:" + dir + "/node%NODE%/door32.sys", "/NOCOLOR"},
+       {{"NODE", "2"}},
+       [] {
+         WriteLines("DOOR.CFG", {"NOSUCH.SYS", "Board", "Sysop"});
+         WriteLines("node2/DOOR32.SYS", kDoor32Local);
+       },
+       [dir](const hostkit::Call& call) {
+         ExpectLocal(call);
+         std::string upper = dir;
+         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+         EXPECT_EQ(call.shared.DropFilePath, upper + "/NODE2/DOOR32.SYS");
+         EXPECT_EQ(call.shared.UserName, "JANE");
+         EXPECT_EQ(call.shared.AnsiEnabled, 0);
+       }},
       {"StdioAfterLocalIsRemoteWithoutADropFile",
        {"DOOR.CFG", "LOCAL", "STDIO"},
        {},
@@ -444,6 +494,11 @@ TEST(CommandLine, SplitsIntoWords) {
       {{"DOOR.CFG", "NAME:JOHN SMITH"}, {"DOOR.CFG", "NAME:JOHN", "SMITH"}},
       {{"/home/bbs/doors/twinclue/door.cfg", "NAME:FRED/NOCOLOR"},
        {"/HOME/BBS/DOORS/TWINCLUE/DOOR.CFG", "NAME:FRED", "NOCOLOR"}},
+      // The drop file's path is one word up to the next blank, its '/' and all.
+      {{"door.cfg", "drop:/srv/bbs/node%NODE%/door32.sys/LOCAL", "/NOCOLOR", "DROP:A B"},
+       {"DOOR.CFG", "DROP:/SRV/BBS/NODE%NODE%/DOOR32.SYS/LOCAL", "NOCOLOR", "DROP:A", "B"}},
+      {{"door.cfg", "STDIO/DROP:C:\\BBS\\DOOR.SYS/x", "VTKEYS"},
+       {"DOOR.CFG", "STDIO", "DROP:C:\\BBS\\DOOR.SYS/X", "VTKEYS"}},
       // Runs of separators give no empty words; blank arguments in front are leading blanks.
       {{"  ", " door.cfg ", "//LOCAL//  /", "  STDIO"}, {"DOOR.CFG", "LOCAL", "STDIO"}},
       {{}, {}},

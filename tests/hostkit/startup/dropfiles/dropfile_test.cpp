@@ -189,6 +189,23 @@ TEST_F(DropFile, Door32SysGivesTheCallerAndHowTheyReachTheDoor) {
   }
 }
 
+// No call lasts more than a day: a minutes line above 1440 holds seconds, as WWIV 5 writes it.
+TEST_F(DropFile, Door32MinutesAboveADayAreSeconds) {
+  struct Case {
+    const char* line9;
+    int32_t seconds;
+  };
+  for (const Case& c : {Case{"120", 7200}, Case{"1440", 86400}, Case{"1441", 1441},
+                        Case{"7080", 7080}, Case{"0", 0}}) {
+    SCOPED_TRACE(c.line9);
+    Reset();
+    PlaceDropFile("DOOR32.SYS", "0\r\n0\r\n0\r\nBoard\r\n1\r\nAnn\r\nAnnie\r\n10\r\n" +
+                                    std::string(c.line9) + "\r\n1\r\n1\r\n");
+    LoadDropFile();
+    EXPECT_EQ(Shared().TimeAllowedSeconds, c.seconds);
+  }
+}
+
 TEST_F(DropFile, Door32TelnetOnAnOpenSocketUsesItAndMakesTheCallRemote) {
   int pair[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
