@@ -9,6 +9,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -128,12 +130,12 @@ TEST_P(VtKeysProgram, DelAndACursorKeyInATypedAnswer) {
                                                  : "Sorry, but that was the wrong answer.";
   ASSERT_TRUE(session_.WaitFor(*caller_, [&](const Screen& s) { return Shows(s, verdict); }))
       << caller_->screen().Text();
-  const std::string typed = caller_->screen().Row(19);
-  if (GetParam().vt_keys) {
-    EXPECT_EQ(typed.find_first_of("Z["), std::string::npos) << typed;
-  } else {
-    EXPECT_NE(typed.find("Z[D"), std::string::npos) << typed;
-  }
+  // The echo (centred under the puzzle), cut at the answer's length as the line is.
+  std::string echo = GetParam().vt_keys ? answer : (answer.substr(0, 1) + "Z[D" + answer.substr(1));
+  echo.resize(answer.size());
+  for (char& c : echo) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string row = caller_->screen().Row(19);
+  EXPECT_EQ(row.substr(std::min(row.find_first_not_of(' '), row.size())), echo);
   HangUpAndExpectTheEnd();
 }
 
