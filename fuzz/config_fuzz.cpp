@@ -49,13 +49,14 @@ void CheckConfigFile(std::string_view contents) {
         "lines 1-3 are the drop file, the board and the sysop");
 }
 
-// The words after the path as the command line cuts them.
+// The words after the path as the command line cuts them; a DROP: word, a path, ends only at
+// a blank.
 std::vector<std::string> LaterWords(const std::vector<std::string>& args, size_t path_at) {
   std::vector<std::string> words;
   std::string word;
   for (size_t i = path_at + 1; i < args.size(); ++i) {
     for (char c : hostkit::util::UpperCase(args[i]) + " ") {
-      if (c != ' ' && c != '/') {
+      if (c != ' ' && (c != '/' || word.starts_with("DROP:"))) {
         word += c;
       } else if (!word.empty()) {
         words.push_back(word);
@@ -88,7 +89,9 @@ void CheckCommandLine(const std::vector<std::string>& args) {
     const std::string& word = inputs.CommandWords[static_cast<size_t>(i)];
     Check(!word.empty(), "no word is empty");
     Check(word == hostkit::util::UpperCase(word), "words are upper-cased");
-    if (i > 1) Check(word.find_first_of(" /") == std::string::npos, "words end at blanks and '/'");
+    if (i > 1)
+      Check(word.find_first_of(word.starts_with("DROP:") ? " " : " /") == std::string::npos,
+            "words end at blanks and '/' (a DROP: path at blanks only)");
     words.push_back(word);
   }
   for (int i = inputs.CommandWordCount + 1; i <= kMostCommandWords; ++i)
