@@ -90,7 +90,9 @@ std::string ResolveDosPath(std::string_view name) {
 std::string_view FileNamePart(std::string_view path) {
   const size_t separator = path.find_last_of("/\\");
   if (separator != std::string_view::npos) return path.substr(separator + 1);
-  if (path.size() >= 2 && path[1] == ':') return path.substr(2);
+  // Without a directory, a drive or a device prefix of any length ends at the first colon.
+  const size_t colon = path.find(':');
+  if (colon != std::string_view::npos) return path.substr(colon + 1);
   return path;
 }
 

@@ -13,8 +13,9 @@ namespace hostkit::platform {
 // given, so a new file gets the name as given, in the directory that was found.
 std::string ResolveDosPath(std::string_view name);
 
-// The file-name part of a path: what follows the last '/' or '\', or a drive prefix such as
-// "C:". '/home/bbs/node1/DOOR.SYS' and 'C:\BBS\DOOR.SYS' both give 'DOOR.SYS'.
+// The file-name part of a path: what follows the last '/' or '\'; without either, what follows
+// the first ':'. '/home/bbs/node1/DOOR.SYS', 'C:\BBS\DOOR.SYS' and 'NODE1:DOOR.SYS' all give
+// 'DOOR.SYS'.
 std::string_view FileNamePart(std::string_view path);
 
 }  // namespace hostkit::platform

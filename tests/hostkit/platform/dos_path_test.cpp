@@ -70,7 +70,7 @@ TEST_F(BoardFolder, RelativeNamesResolveFromTheWorkingDirectory) {
   std::filesystem::current_path(previous);
 }
 
-TEST(FileNamePart, BothSeparatorsAndADriveEndTheDirectoryPart) {
+TEST(FileNamePart, TheLastSeparatorElseTheFirstColonEndsTheDirectoryPart) {
   struct Case {
     const char* path;
     const char* name;
@@ -78,7 +78,10 @@ TEST(FileNamePart, BothSeparatorsAndADriveEndTheDirectoryPart) {
   for (Case c :
        {Case{"/home/bbs/node1/DOOR.SYS", "DOOR.SYS"}, Case{"C:\\BBS\\DOOR.SYS", "DOOR.SYS"},
         Case{"C:DORINFO1.DEF", "DORINFO1.DEF"}, Case{"D:\\BBS/node2\\CHAIN.TXT", "CHAIN.TXT"},
-        Case{"DOOR.SYS", "DOOR.SYS"}, Case{"/home/bbs/", ""}, Case{"", ""}}) {
+        Case{"DOOR.SYS", "DOOR.SYS"}, Case{"/home/bbs/", ""}, Case{"", ""},
+        Case{"NODE1:DOOR.SYS", "DOOR.SYS"}, Case{"A:NODE1:DOOR.SYS", "NODE1:DOOR.SYS"},
+        Case{"C:\\BBS\\NODE1:DOOR.SYS", "NODE1:DOOR.SYS"}, Case{"/srv/a:b/CHAIN.TXT", "CHAIN.TXT"},
+        Case{"DOOR.SYS:", ""}}) {
     EXPECT_EQ(FileNamePart(c.path), c.name) << c.path;
   }
 }

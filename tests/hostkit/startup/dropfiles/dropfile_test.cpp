@@ -244,6 +244,20 @@ std::string BinaryImage(char ansi, const std::string& speed, const std::string& 
   return bytes;
 }
 
+// A name with a prefix ending in a colon and no directory: the format is what follows the first
+// colon, and the file is read under its whole name.
+TEST_F(DropFile, DevicePrefixBeforeTheFirstColonIsNoPartOfTheName) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(board);
+  std::ifstream in(kFixtures + "door_sys/DOOR.SYS", std::ios::binary);
+  std::ofstream("node1:door.sys", std::ios::binary) << in.rdbuf();
+  Reset();
+  Shared().DropFilePath = "NODE1:DOOR.SYS";
+  LoadDropFile();
+  std::filesystem::current_path(previous);
+  ExpectFields({"John Doe", 38400, 2, 3, 1, 2700});
+}
+
 TEST_F(DropFile, BinaryLayoutOfPcboardAndAuntie) {
   struct Case {
     const char* file;
