@@ -4,16 +4,17 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "hostkit/platform/door_file.h"
 
 namespace twinclue {
 
 struct GameState {
   // The puzzle database, held open from one turn start to the next.
   std::string DatabaseName;
-  std::ifstream Database;
+  hostkit::platform::FileHandle Database;
   // Whole records in the database, measured at every turn start.
   int16_t PuzzleCount = 0;
 

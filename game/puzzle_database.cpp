@@ -1,11 +1,14 @@
 // Opening, measuring and reading the puzzle database.
 #include "game/puzzle_database.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 
 #include "hostkit/failure.h"
-#include "hostkit/platform/dos_path.h"
+#include "hostkit/file_failures.h"
+#include "hostkit/platform/door_file.h"
 
 namespace twinclue {
 namespace {
@@ -27,17 +30,18 @@ std::string DatabaseFileName(std::string_view base_name) {
 }
 
 void ReopenDatabase(GameState& game) {
-  auto& file = game.Database;
-  file.close();
-  file.clear();
-  errno = 0;
-  file.open(hostkit::platform::ResolveDosPath(game.DatabaseName), std::ios::binary);
-  if (!file.is_open()) hostkit::FailWithErrno(errno != 0 ? errno : ENOENT, kLocOpen);
-  file.seekg(0, std::ios::end);
-  const std::streamoff length = file.tellg();
-  if (!file || length < 0) hostkit::FailWithErrno(errno != 0 ? errno : EIO, kLocMeasure);
+  using hostkit::platform::DoorFileOpen;
+  game.Database = hostkit::platform::FileHandle();
+  DoorFileOpen opened = hostkit::platform::OpenDoorFile(game.DatabaseName,
+                                                        hostkit::platform::DoorFileKind::kDatabase);
+  if (hostkit::FoundNothing(opened))
+    hostkit::FailWithErrno(ENOENT, kLocOpen, hostkit::FileDetail(game.DatabaseName));
+  if (opened.outcome != DoorFileOpen::Outcome::kOpened)
+    hostkit::FailOnFile(game.DatabaseName, opened, kLocOpen);
+  if (opened.size < 0) hostkit::FailWithErrno(EIO, kLocMeasure);
+  game.Database = std::move(opened.file);
   // A trailing partial record is not a puzzle.
-  const std::streamoff records = length / kRecordLength;
+  const int64_t records = opened.size / kRecordLength;
   // The turn loop needs a record to show; without one there is no game to play.
   if (records == 0) throw hostkit::DoorFailure{hostkit::kErrPastEndOfFile, kLocNoRecord};
   // Record numbers and the order's slots (up to PuzzleCount + 1) are 16-bit.
@@ -46,14 +50,19 @@ void ReopenDatabase(GameState& game) {
 }
 
 std::string ReadPuzzleRecord(GameState& game, int16_t record) {
-  auto& file = game.Database;
   std::string text(kPuzzleTextLength, '\0');
-  file.clear();
-  file.seekg(static_cast<std::streamoff>(record - 1) * kRecordLength);
-  file.read(text.data(), kPuzzleTextLength);
+  const off_t start = static_cast<off_t>(record - 1) * kRecordLength;
+  size_t got = 0;
+  while (record >= 1 && got < text.size()) {
+    const ssize_t n = pread(game.Database.fd(), text.data() + got, text.size() - got,
+                            start + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) hostkit::FailWithErrno(errno, kLocRead, hostkit::FileDetail(game.DatabaseName));
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
   // A record beyond the end: the database shrank below the order of the pass.
-  if (file.gcount() != kPuzzleTextLength)
-    throw hostkit::DoorFailure{hostkit::kErrPastEndOfFile, kLocRead};
+  if (got != text.size()) throw hostkit::DoorFailure{hostkit::kErrPastEndOfFile, kLocRead};
   return text;
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "hostkit/failure.h"
 
@@ -90,8 +91,8 @@ int16_t ErrorNumberForErrno(int err) {
   }
 }
 
-void FailWithErrno(int err, int32_t location) {
-  throw DoorFailure{ErrorNumberForErrno(err), location};
+void FailWithErrno(int err, int32_t location, std::string detail) {
+  throw DoorFailure{ErrorNumberForErrno(err), location, std::move(detail)};
 }
 
 }  // namespace hostkit

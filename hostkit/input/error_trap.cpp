@@ -111,11 +111,15 @@ void ReportError(const DoorFailure& failure) {
   }
   ShowStopWithoutScreen(head + "  " + message);
   ConsoleWrite(head + "  " + message + shared.LineEnd);
+  if (!failure.detail.empty()) ConsoleWrite(failure.detail + shared.LineEnd);
   Pause(3);
   const std::string module =
       failure.location >= kLibraryLocations ? std::string("HOSTKIT") : shared.GameBaseName;
-  AppendToErrorLog(module + " " + head + " on " + SystemDateText() + " at " + SystemTimeText() +
-                   ".");
+  std::string line =
+      module + " " + head + " on " + SystemDateText() + " at " + SystemTimeText() + ".";
+  // The log line keeps its form; what the failure concerns goes on an indented line under it.
+  if (!failure.detail.empty()) line += "\r\n  " + failure.detail;
+  AppendToErrorLog(line);
 }
 
 // Stops a door that cannot run, before the caller has seen anything.

@@ -1,9 +1,11 @@
-// The file test that start-up, the drop-file reader and the score file share, and the stop of a
-// door that cannot run without the file.
+// The file test that start-up, the drop-file reader and the score file share, the stop of a
+// door that cannot run without the file, and the one open with which each reader both checks
+// and reads its file.
 #include "hostkit/input/file_checks.h"
 
 #include <string>
 
+#include "hostkit/file_failures.h"
 #include "hostkit/input/error_trap.h"
 #include "hostkit/machine.h"
 #include "hostkit/prompt_file.h"
@@ -16,6 +18,12 @@ constexpr int16_t kMissingFileLine = 24;
 
 }  // namespace
 
+void StopForMissingFile(std::string_view path) {
+  std::string message = FetchPromptLine(kMissingFileLine);
+  util::ReplaceAll(message, "@OPTEXT@", path);
+  FatalStop(message);
+}
+
 // 1 when the file can be opened for reading.
 int16_t FileExists(std::string_view path) {
   // The probe takes the name as the operating system would, ended by a NUL.
@@ -27,9 +35,20 @@ int16_t FileExists(std::string_view path) {
 // Stops the door with the missing file's path unless the file is there.
 void RequireFile(std::string_view path) {
   if (FileExists(path) == 1) return;
-  std::string message = FetchPromptLine(kMissingFileLine);
-  util::ReplaceAll(message, "@OPTEXT@", path);
-  FatalStop(message);
+  StopForMissingFile(path);
+}
+
+platform::DoorFileOpen OpenRequiredFile(std::string_view name, platform::DoorFileKind kind,
+                                        int32_t location) {
+  platform::DoorFileOpen opened = platform::OpenDoorFile(name, kind);
+  if (opened.outcome == platform::DoorFileOpen::Outcome::kOpened) return opened;
+  if (FoundNothing(opened)) StopForMissingFile(name);
+  FailOnFile(name, opened, location);
+}
+
+std::string ReadRequiredFile(std::string_view name, platform::DoorFileKind kind, int32_t location) {
+  platform::DoorFileOpen opened = OpenRequiredFile(name, kind, location);
+  return ReadOpenedFile(name, opened, location);
 }
 
 }  // namespace hostkit

@@ -2,9 +2,10 @@
 // afresh from it, so a call holds no more than the index.
 #include "hostkit/output/viewer.h"
 
+#include <ext/stdio_filebuf.h>
+
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,6 @@
 #include "hostkit/output/output.h"
 #include "hostkit/output/viewer_index.h"
 #include "hostkit/output/viewer_page.h"
-#include "hostkit/platform/dos_path.h"
 
 namespace hostkit {
 namespace {
@@ -57,13 +57,14 @@ void ShowFile(std::string_view path, bool must_read) {
   ViewerState& state = CurrentCall().viewer;
   state.entry_foreground = shared.CurrentForeground;
   state.entry_background = shared.CurrentBackground;
-  RequireFile(path);
+  // One open both finds the file and reads it; the stream owns the descriptor from here.
+  platform::DoorFileOpen opened =
+      OpenRequiredFile(path, platform::DoorFileKind::kHelpText, kLocViewerOpen);
   const ViewerRelease release;
   state.must_read = must_read;
   CurrentCall().keys.cursor_keys_as_digits = true;
-  errno = 0;
-  std::ifstream file(platform::ResolveDosPath(path), std::ios::binary);
-  if (!file) FailWithErrno(errno != 0 ? errno : ENOENT, kLocViewerOpen);
+  __gnu_cxx::stdio_filebuf<char> buffer(opened.file.Release(), std::ios::in | std::ios::binary);
+  std::istream file(&buffer);
 
   IndexViewerFile(file);
   state.top_line = 1;
@@ -79,7 +80,6 @@ void ShowFile(std::string_view path, bool must_read) {
     ShowViewerPage(file);
   }
 
-  file.close();
   SetColour(state.entry_foreground, state.entry_background);
 }
 

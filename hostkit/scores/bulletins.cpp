@@ -55,13 +55,27 @@ std::string CodedBulletinText() {
 }
 
 // An empty name turns that bulletin off.
+BulletinFiles BulletinTargets() {
+  const auto& scores = Scores();
+  BulletinFiles files;
+  if (!scores.PlainBulletinPath.empty())
+    files.plain = FileLayerPath(scores.PlainBulletinPath, kLocPlain);
+  if (!scores.CodedBulletinPath.empty())
+    files.coded = FileLayerPath(scores.CodedBulletinPath, kLocCoded);
+  return files;
+}
+
 void WriteBulletins() {
+  WriteBulletins(BulletinTargets());
+}
+
+void WriteBulletins(const BulletinFiles& files) {
   const auto& scores = Scores();
   BuildListHeaderLines();
-  if (!scores.PlainBulletinPath.empty())
-    ReplaceFile(FileLayerPath(scores.PlainBulletinPath), PlainBulletinText(), kLocPlain);
-  if (!scores.CodedBulletinPath.empty())
-    ReplaceFile(FileLayerPath(scores.CodedBulletinPath), CodedBulletinText(), kLocCoded);
+  if (!files.plain.empty())
+    ReplaceFile(files.plain, scores.PlainBulletinPath, PlainBulletinText(), kLocPlain);
+  if (!files.coded.empty())
+    ReplaceFile(files.coded, scores.CodedBulletinPath, CodedBulletinText(), kLocCoded);
 }
 
 }  // namespace hostkit

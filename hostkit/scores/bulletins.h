@@ -6,8 +6,19 @@
 
 namespace hostkit {
 
+// The files the bulletins go to, as the file layer uses them; empty for a bulletin that is off.
+struct BulletinFiles {
+  std::string plain;
+  std::string coded;
+};
+
+// The bulletins' files, checked (a link only where the door's user or root put it) before
+// either is written.
+BulletinFiles BulletinTargets();
+
 // Writes the plain and the coded bulletin, each when the score file names it.
 void WriteBulletins();
+void WriteBulletins(const BulletinFiles& files);
 
 // The plain bulletin's contents, from the table as it stands.
 std::string PlainBulletinText();

@@ -1,8 +1,15 @@
 // The file layer of the score module. Locks are open-file-description locks: they belong to the
 // one open of the file that took them, so that no other open and close of the same file in this
-// process (the file probe of RequireFile, a second read) can drop them, as it would drop a
-// classic per-process lock. Files are replaced by writing a temporary file beside them, syncing
-// it, and renaming it over the old one: rename is atomic, on a local disk and over NFS alike.
+// process (a file probe, a second read) can drop them, as it would drop a classic per-process
+// lock. Files are replaced by writing a temporary file beside them, syncing it, and renaming it
+// over the old one: rename is atomic, on a local disk and over NFS alike.
+//
+// Links: the door folder is often writable by others (a group of board users, a share), so a
+// link there may be a trap that makes the next game overwrite any file the door's user may
+// write. A link is therefore followed only when its owner is the door's user or root, hop by
+// hop; the file then replaced is the one the chain ends at, written beside it and renamed over
+// it, so that the sysop's link stays a link into the folder the sysop chose. Every other name
+// is used as it is: rename replaces the name itself, never a file a link points to.
 #include "hostkit/scores/file_layer.h"
 
 #include <fcntl.h>
@@ -15,6 +22,8 @@
 #include <cstdlib>
 
 #include "hostkit/failure.h"
+#include "hostkit/file_failures.h"
+#include "hostkit/input/file_checks.h"
 #include "hostkit/platform/dos_path.h"
 #include "hostkit/scores/score_state.h"
 #include "hostkit/util/strings.h"
@@ -47,7 +56,7 @@ bool StillNamed(int fd, const std::string& path) {
   struct stat open_file {};
   struct stat named {};
   if (fstat(fd, &open_file) != 0) return false;
-  if (stat(path.c_str(), &named) != 0) return false;
+  if (lstat(path.c_str(), &named) != 0) return false;
   return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
@@ -111,45 +120,49 @@ void CreateTemp(const std::string& target, TempFile& temp, int32_t location) {
     break;
   }
   struct stat old {};
-  if (stat(target.c_str(), &old) == 0 && fchmod(temp.file.fd(), old.st_mode & 07777) != 0)
+  if (lstat(target.c_str(), &old) == 0 && fchmod(temp.file.fd(), old.st_mode & 07777) != 0)
     FailWithErrno(errno, location);
 }
 
 }  // namespace
 
-FileHandle::~FileHandle() {
-  if (fd_ >= 0) close(fd_);
-}
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-// The resolved name, and the target of an existing symbolic link.
-std::string FileLayerPath(std::string_view dos_name) {
+// The resolved name, and the end of a chain of trusted links.
+std::string FileLayerPath(std::string_view dos_name, int32_t location) {
   std::string path = platform::ResolveDosPath(dos_name);
-  struct stat info {};
-  if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    char real[PATH_MAX];
-    if (realpath(path.c_str(), real) != nullptr) path = real;
+  // As many links as the system itself follows in one name.
+  constexpr int kMostLinks = 40;
+  for (int hop = 0; hop <= kMostLinks; ++hop) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    if (info.st_uid != geteuid() && info.st_uid != 0)
+      throw DoorFailure{
+          kErrPermissionDenied, location,
+          FileDetail(dos_name, "is a link that neither the door's user nor root made")};
+    char target[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    if (n < 0) FailWithErrno(errno, location, FileDetail(dos_name));
+    const std::string to(target, static_cast<size_t>(n));
+    path = !to.empty() && to.front() == '/' ? to : FolderOf(path) + "/" + to;
   }
-  return path;
+  FailWithErrno(ELOOP, location, FileDetail(dos_name));
 }
 
 // Opens and, when asked, locks the file the path names.
-FileHandle OpenExisting(const std::string& path, LockKind kind, bool lock, int32_t location) {
+FileHandle OpenExisting(const std::string& path, std::string_view dos_name, LockKind kind,
+                        bool lock, int32_t location) {
   // An exclusive lock is a write lock, which only a descriptor open for writing may take.
-  const int mode = lock && kind == LockKind::kExclusive ? O_RDWR : O_RDONLY;
+  const bool for_update = lock && kind == LockKind::kExclusive;
   const auto started = std::chrono::steady_clock::now();
   while (true) {
     AtStep(FileStep::kOpen);
-    FileHandle file(open(path.c_str(), mode | O_CLOEXEC | O_NOCTTY));
-    if (!file.is_open()) FailWithErrno(errno, location);
+    // The path ends at no link (FileLayerPath followed the trusted ones): a link put in its
+    // place since is refused, not followed.
+    platform::DoorFileOpen opened = platform::OpenDoorFileAt(
+        path, platform::DoorFileKind::kScoreTable, for_update, /*follow_link=*/false);
+    if (FoundNothing(opened)) StopForMissingFile(dos_name);
+    if (opened.outcome != platform::DoorFileOpen::Outcome::kOpened)
+      FailOnFile(dos_name, opened, location);
+    FileHandle file = std::move(opened.file);
     if (!lock) return file;
     AtStep(FileStep::kLock);
     LockWhole(file.fd(), kind, location);
@@ -162,23 +175,24 @@ FileHandle OpenExisting(const std::string& path, LockKind kind, bool lock, int32
   }
 }
 
-// Reads from the start to the end of the file.
-std::string ReadWholeFile(const FileHandle& file, int32_t location) {
+// Reads from the start to the end of the file, up to the size no score table comes near.
+std::string ReadWholeFile(const FileHandle& file, std::string_view dos_name, int32_t location) {
   std::string bytes;
-  char buffer[8192];
-  off_t offset = 0;
-  while (true) {
-    const ssize_t n = pread(file.fd(), buffer, sizeof buffer, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) FailWithErrno(errno, location);
-    if (n == 0) return bytes;
-    bytes.append(buffer, static_cast<size_t>(n));
-    offset += n;
+  const int err = platform::ReadDoorFile(file, platform::DoorFileKind::kScoreTable, bytes);
+  if (err == EFBIG) {
+    platform::DoorFileOpen too_large;
+    too_large.outcome = platform::DoorFileOpen::Outcome::kTooLarge;
+    too_large.kind = platform::DoorFileKind::kScoreTable;
+    FailOnFile(dos_name, too_large, location);
   }
+  if (err != 0) FailWithErrno(err, location, FileDetail(dos_name));
+  return bytes;
 }
 
+namespace {
+
 // Writes the new contents beside the file, then puts them in its place in one rename.
-void ReplaceFile(const std::string& path, std::string_view bytes, int32_t location) {
+void ReplaceInSteps(const std::string& path, std::string_view bytes, int32_t location) {
   TempFile temp;
   AtStep(FileStep::kCreateTemp);
   CreateTemp(path, temp, location);
@@ -197,6 +211,27 @@ void ReplaceFile(const std::string& path, std::string_view bytes, int32_t locati
   AtStep(FileStep::kRename);
   SyncFolder(FolderOf(path), location);
   AtStep(FileStep::kSyncFolder);
+}
+
+}  // namespace
+
+void ReplaceFile(const std::string& path, std::string_view dos_name, std::string_view bytes,
+                 int32_t location) {
+  // A device, a FIFO or a folder by that name is the sysop's mistake or a trap: renaming over it
+  // would destroy it.
+  struct stat old {};
+  if (lstat(path.c_str(), &old) == 0 && !S_ISREG(old.st_mode)) {
+    platform::DoorFileOpen refused;
+    refused.outcome = S_ISDIR(old.st_mode) ? platform::DoorFileOpen::Outcome::kDirectory
+                                           : platform::DoorFileOpen::Outcome::kNotRegular;
+    FailOnFile(dos_name, refused, location);
+  }
+  try {
+    ReplaceInSteps(path, bytes, location);
+  } catch (DoorFailure& failure) {
+    if (failure.detail.empty()) failure.detail = FileDetail(dos_name);
+    throw;
+  }
 }
 
 }  // namespace hostkit

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "hostkit/platform/door_file.h"
+
 namespace hostkit {
 
 // The points of the file layer's work, in the order it reaches them.
@@ -36,43 +38,28 @@ struct FileLayerState {
 enum class LockKind { kShared, kExclusive };
 
 // An open file that is closed (and its lock released) when the handle goes.
-class FileHandle {
- public:
-  FileHandle() = default;
-  explicit FileHandle(int fd) : fd_(fd) {}
-  ~FileHandle();
-  FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  FileHandle& operator=(FileHandle&& other) noexcept;
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-
-  int fd() const { return fd_; }
-  // Hands the descriptor over to the caller, who closes it.
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  bool is_open() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
+using FileHandle = platform::FileHandle;
 
 // The name a file is used under: the DOS-style name resolved on Linux, and for an existing
-// symbolic link the file it points to, so that a replacement keeps the sysop's link.
-std::string FileLayerPath(std::string_view dos_name);
+// symbolic link the file it points to, so that a replacement keeps the sysop's link. A link is
+// followed only when the door's user or root made it (as the kernel's protected_symlinks rule
+// has it): any other is a failure at the location, before anything is read or written.
+std::string FileLayerPath(std::string_view dos_name, int32_t location);
 
-// Opens an existing file: for reading, and for writing too when it is to be locked exclusively.
-// With lock set, waits for a whole-file lock of the kind given on the file that the path names
-// once the wait is over: a file replaced by another node during the wait is opened again.
-FileHandle OpenExisting(const std::string& path, LockKind kind, bool lock, int32_t location);
+// Opens an existing file that FileLayerPath named (dos_name is the name the sysop knows it by):
+// for reading, and for writing too when it is to be locked exclusively. A missing file stops
+// the door; one that is not a regular file, or too large for a score table, is a failure. With
+// lock set, waits for a whole-file lock of the kind given on the file that the path names once
+// the wait is over: a file replaced by another node during the wait is opened again.
+FileHandle OpenExisting(const std::string& path, std::string_view dos_name, LockKind kind,
+                        bool lock, int32_t location);
 
-// The whole contents of an open file.
-std::string ReadWholeFile(const FileHandle& file, int32_t location);
+// The whole contents of an open score table.
+std::string ReadWholeFile(const FileHandle& file, std::string_view dos_name, int32_t location);
 
 // Replaces the file at path (or creates it) with the bytes, so that a reader or a crash sees the
-// old contents or the new ones, never part of either.
-void ReplaceFile(const std::string& path, std::string_view bytes, int32_t location);
+// old contents or the new ones, never part of either. Only a regular file is replaced.
+void ReplaceFile(const std::string& path, std::string_view dos_name, std::string_view bytes,
+                 int32_t location);
 
 }  // namespace hostkit

@@ -80,11 +80,11 @@ bool Holds(const std::string& path) {
 }
 
 // The file, once the path has been resolved: through the hold, or opened for this read alone.
-std::string ReadFileText(const std::string& path) {
-  if (Holds(path)) return ReadWholeFile(Scores().held_file, kLocRead);
+std::string ReadFileText(const std::string& path, std::string_view dos_name) {
+  if (Holds(path)) return ReadWholeFile(Scores().held_file, dos_name, kLocRead);
   const FileHandle file =
-      OpenExisting(path, LockKind::kShared, Shared().FileSharing == 1, kLocOpen);
-  return ReadWholeFile(file, kLocRead);
+      OpenExisting(path, dos_name, LockKind::kShared, Shared().FileSharing == 1, kLocOpen);
+  return ReadWholeFile(file, dos_name, kLocRead);
 }
 
 }  // namespace
@@ -130,9 +130,9 @@ void TakeScoreFileText(std::string_view text) {
   TableRow(rows + 1, kLocRow) = shared.DefaultScoreRecord;
 }
 
+// The open that reads the file is also the test that it is there.
 void ReadScoreFile(std::string_view path) {
-  RequireFile(path);
-  TakeScoreFileText(ReadFileText(FileLayerPath(path)));
+  TakeScoreFileText(ReadFileText(FileLayerPath(path, kLocOpen), path));
 }
 
 std::string ScoreFileText() {
@@ -156,22 +156,21 @@ std::string ScoreFileText() {
 // A write outside a game's hold takes the lock for itself while it replaces the file.
 void WriteScoreFile(std::string_view path) {
   const std::string text = ScoreFileText();
-  const std::string resolved = FileLayerPath(path);
+  const std::string resolved = FileLayerPath(path, kLocWrite);
   if (!Holds(resolved) && Shared().FileSharing == 1 && FileExists(path) == 1) {
     ScoreFileHold hold(path);
-    ReplaceFile(resolved, text, kLocWrite);
+    ReplaceFile(resolved, path, text, kLocWrite);
     return;
   }
-  ReplaceFile(resolved, text, kLocWrite);
+  ReplaceFile(resolved, path, text, kLocWrite);
 }
 
 ScoreFileHold::ScoreFileHold(std::string_view path) {
   if (Shared().FileSharing != 1) return;
-  RequireFile(path);
-  const std::string resolved = FileLayerPath(path);
+  const std::string resolved = FileLayerPath(path, kLocHold);
   if (Holds(resolved)) return;
   auto& scores = Scores();
-  scores.held_file = OpenExisting(resolved, LockKind::kExclusive, true, kLocHold);
+  scores.held_file = OpenExisting(resolved, path, LockKind::kExclusive, true, kLocHold);
   scores.held_path = resolved;
   holding_ = true;
 }

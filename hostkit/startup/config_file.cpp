@@ -1,12 +1,10 @@
 // Reading the configuration file that the command line names.
 #include "hostkit/startup/config_file.h"
 
-#include <cerrno>
-#include <fstream>
 #include <string>
 
 #include "hostkit/failure.h"
-#include "hostkit/platform/dos_path.h"
+#include "hostkit/input/file_checks.h"
 
 namespace hostkit {
 namespace {
@@ -17,12 +15,15 @@ constexpr int32_t kLocConfigRead = 60931;
 }  // namespace
 
 void ReadConfigFile(std::string_view path, SharedRecord& shared) {
-  errno = 0;
-  std::ifstream file(platform::ResolveDosPath(path), std::ios::binary);
-  if (!file) FailWithErrno(errno != 0 ? errno : ENOENT, kLocConfigOpen);
+  const std::string text =
+      ReadRequiredFile(path, platform::DoorFileKind::kConfiguration, kLocConfigOpen);
+  std::string_view rest(text);
   std::string lines[3];
   for (std::string& line : lines) {
-    if (!std::getline(file, line)) throw DoorFailure{kErrPastEndOfFile, kLocConfigRead};
+    if (rest.empty()) throw DoorFailure{kErrPastEndOfFile, kLocConfigRead};
+    const size_t end = rest.find('\n');
+    line.assign(rest.substr(0, end));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     // Sysops write the file on DOS and on Linux alike: CR LF or LF.
     if (!line.empty() && line.back() == '\r') line.pop_back();
   }

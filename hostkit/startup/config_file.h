@@ -7,8 +7,9 @@
 
 namespace hostkit {
 
-// Reads lines 1-3 into DropFilePath (as written), BoardName and SysopName. A file with fewer
-// lines is a run-time failure; later lines are the sysop's own.
+// Reads lines 1-3 into DropFilePath (as written), BoardName and SysopName. A missing file stops
+// the door with its name; a file with fewer lines is a run-time failure; later lines are the
+// sysop's own.
 void ReadConfigFile(std::string_view path, SharedRecord& shared);
 
 }  // namespace hostkit

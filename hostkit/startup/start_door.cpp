@@ -184,10 +184,18 @@ void StartDoor(const std::vector<std::string>& args) {
   shared.FileSharing = SharingLoaded() == -1 ? 1 : 0;
   if (shared.FileSharing == 1) SetSharingRetries(10, 1);
 
-  // Without the prompt-text file no message can be shown.
-  if (FileExists(shared.PromptFilePath) == 0)
-    StopWithFixedLines("File: HOSTKIT.TXT is missing!  Please see SYSOP.DOC.",
-                       "Put HOSTKIT.TXT in AUTOEXEC.BAT's <SET LIB=> directory.");
+  // Without the prompt-text file no message can be shown. It is read once, whole, here.
+  std::string unusable;
+  switch (LoadPromptFile(unusable)) {
+    case PromptFileState::kLoaded:
+      break;
+    case PromptFileState::kMissing:
+      StopWithFixedLines("File: HOSTKIT.TXT is missing!  Please see SYSOP.DOC.",
+                         "Put HOSTKIT.TXT in AUTOEXEC.BAT's <SET LIB=> directory.");
+    case PromptFileState::kUnusable:
+      StopWithFixedLines("File: HOSTKIT.TXT cannot be read (" + unusable + ").",
+                         "Put a readable HOSTKIT.TXT in AUTOEXEC.BAT's <SET LIB=> directory.");
+  }
 
   // Environment, command line, configuration path, keywords.
   ReadEnvironment(inputs, shared);
@@ -209,7 +217,6 @@ void StartDoor(const std::vector<std::string>& args) {
   shared.PromptLine1 = FetchPromptLine(kFirstPromptLine);
 
   // The configuration file. It is read whole and closed here: nothing later reads it.
-  RequireFile(inputs.ConfigPath);
   ReadConfigFile(inputs.ConfigPath, shared);
   // A board that passes the drop file's path names it on the command line instead.
   if (!inputs.DropPathWord.empty()) shared.DropFilePath = inputs.DropPathWord;

@@ -143,11 +143,14 @@ TEST(GameFlow, PuzzleCountFollowsTheFileAtEveryTurn) {
             (std::vector<std::string>{"Twin Clues (1 out of 1):", "Twin Clues (1 out of 2):"}));
 }
 
-// A failure of the game's own: reported locally, logged under the game's name, and the call
-// ends through the closing screen.
-void ExpectGameFailure(GameCall& game, const std::string& error_and_line) {
+// A failure of the game's own: reported locally, logged under the game's name (with the file
+// it concerns on an indented line under it, when there is one), and the call ends through the
+// closing screen.
+void ExpectGameFailure(GameCall& game, const std::string& error_and_line,
+                       const std::string& detail = {}) {
   const std::regex log_line("TWINCLUE " + error_and_line +
-                            " on 03-14-1995 at 12:[0-9][0-9]:[0-9][0-9]\\.\r\n");
+                            " on 03-14-1995 at 12:[0-9][0-9]:[0-9][0-9]\\.\r\n" +
+                            (detail.empty() ? std::string() : "  " + detail + "\r\n"));
   EXPECT_TRUE(std::regex_match(game.prompts().LogText(), log_line)) << game.prompts().LogText();
   EXPECT_TRUE(Has(game.call().console().output(), error_and_line));
   Screen caller;
@@ -162,7 +165,7 @@ TEST(GameFlow, MissingDatabaseEndsThroughTheClosingScreen) {
   Player player;
   player.guess = [](const Screen&) { return "Q"; };
   EXPECT_EQ(game.Play(player.Reply()), 0);
-  ExpectGameFailure(game, "Error 53 in Line 1210");
+  ExpectGameFailure(game, "Error 53 in Line 1210", "File: TWINCLUE");
 }
 
 TEST(GameFlow, DatabaseWithoutAWholeRecordIsAFailureNotAHang) {

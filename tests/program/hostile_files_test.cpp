@@ -3,11 +3,14 @@
 // sysop sees the door either play on or stop with its error report; it never crashes, hangs or
 // damages the shared score file.
 #include <pty.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::AtGuess;
 using testing_support::DoorFolder;
 using testing_support::DoorLaunch;
 using testing_support::DoorProcess;
@@ -168,5 +172,264 @@ INSTANTIATE_TEST_SUITE_P(
             "prompt_file_missing_lines", "HOSTKIT.TXT",
             [](const fs::path& f) { return FirstLines(SampleText(f, "HOSTKIT.TXT"), 10); }}),
     [](const auto& param_info) { return std::string(param_info.param.what); });
+
+// What stands in the place of a file the door reads: a FIFO that nobody writes, or the endless
+// /dev/zero (through a link the door's user made).
+enum class NoFile { kFifo, kZero };
+
+// A file the door reads, and how far the call must go for the door to read it.
+struct UnreadableFile {
+  const char* what;
+  const char* file;
+  NoFile stand_in;
+  bool drop_file = false;   // the board's DOOR.SYS instead of a local call
+  bool ask_help = false;    // read when the caller asks for the instructions
+  bool first_turn = false;  // read at the first puzzle
+  // Read before any message can be shown: the door stops with its built-in lines, unlogged.
+  bool prompt_file = false;
+};
+
+// The door's resident memory in kB, 0 once it has gone.
+long ResidentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+class UnreadableFiles : public ::testing::TestWithParam<UnreadableFile> {};
+
+// The door neither waits for the FIFO nor reads /dev/zero without end: it names the file as no
+// regular file, logs the failure where it can, and gives the board back status 0.
+TEST_P(UnreadableFiles, TheDoorNamesTheFileAndEndsWithoutWaitingOrGrowing) {
+  if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the program is not built";
+  const UnreadableFile& c = GetParam();
+  DoorFolder folder(c.drop_file ? "DOOR.SYS" : "DOOR32.SYS");
+  const fs::path target = folder.path() / c.file;
+  fs::remove(target);
+  if (c.stand_in == NoFile::kFifo) {
+    ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
+  } else {
+    fs::create_symlink("/dev/zero", target);
+  }
+
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  Terminal sysop(master, /*utf8=*/true);
+  Session session;
+  session.Watch(&sysop);
+  DoorProcess door;
+  DoorLaunch launch;
+  launch.args = {"TWINCLUE.CFG"};
+  if (!c.drop_file) launch.args.push_back("LOCAL");
+  launch.stdin_fd = launch.stdout_fd = launch.stderr_fd = slave;
+  launch.controlling_tty = slave;
+  door.Start(launch, folder.path());
+  const pid_t pid = door.pid();
+
+  // A door that reads /dev/zero into memory grows by hundreds of megabytes a second.
+  long most_kb = 0;
+  const auto watch = [&](const Screen&) {
+    most_kb = std::max(most_kb, ResidentKb(pid));
+    return most_kb > 400 * 1024;
+  };
+  const auto asked = [&](const Screen& s) {
+    return watch(s) || Shows(s, "Do you want instructions") || door.Reap();
+  };
+  session.WaitFor(sysop, asked, 10000);
+  if (door.Running() && (c.ask_help || c.first_turn) && most_kb <= 400 * 1024)
+    session.TypeUntil(sysop, c.ask_help ? "y\r" : "\r",
+                      [&](const Screen& s) { return watch(s) || door.Reap(); });
+  session.WaitFor(
+      sysop, [&](const Screen& s) { return watch(s) || door.Reap(); }, 10000);
+  EXPECT_LE(most_kb, 400 * 1024) << "memory grew";
+  ASSERT_TRUE(door.Reap()) << "still running:\n" << sysop.screen().Text();
+  ASSERT_TRUE(WIFEXITED(door.status())) << "ended by signal " << WTERMSIG(door.status());
+  EXPECT_EQ(WEXITSTATUS(door.status()), 0);
+
+  const std::string shown = sysop.received();
+  if (c.prompt_file) {
+    EXPECT_NE(shown.find("HOSTKIT.TXT cannot be read (not a regular file)"), std::string::npos)
+        << sysop.screen().Text();
+  } else {
+    const std::string detail = std::string("File: ") + c.file + " is not a regular file";
+    EXPECT_NE(shown.find(detail), std::string::npos) << sysop.screen().Text();
+    const std::string log = ReadWhole(folder.path() / "HOSTKIT.ERR");
+    EXPECT_NE(log.find(" Error 75 in Line "), std::string::npos) << log;
+    EXPECT_NE(log.find("\r\n  " + detail + "\r\n"), std::string::npos) << log;
+  }
+  close(master);
+  close(slave);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableFiles,
+    ::testing::Values(
+        UnreadableFile{"drop_file_fifo", "DOOR.SYS", NoFile::kFifo, true},
+        UnreadableFile{"drop_file_zero", "DOOR.SYS", NoFile::kZero, true},
+        UnreadableFile{"prompt_file_fifo", "HOSTKIT.TXT", NoFile::kFifo, false, false, false, true},
+        UnreadableFile{"prompt_file_zero", "HOSTKIT.TXT", NoFile::kZero, false, false, false, true},
+        UnreadableFile{"configuration_fifo", "TWINCLUE.CFG", NoFile::kFifo},
+        UnreadableFile{"configuration_zero", "TWINCLUE.CFG", NoFile::kZero},
+        UnreadableFile{"help_file_fifo", "TWINCLUE.HLP", NoFile::kFifo, false, true},
+        UnreadableFile{"help_file_zero", "TWINCLUE.HLP", NoFile::kZero, false, true},
+        UnreadableFile{"score_file_fifo", "TWINCLUE.SCR", NoFile::kFifo},
+        UnreadableFile{"score_file_zero", "TWINCLUE.SCR", NoFile::kZero},
+        UnreadableFile{"database_fifo", "TWINCLUE", NoFile::kFifo, false, false, true},
+        UnreadableFile{"database_zero", "TWINCLUE", NoFile::kZero, false, false, true}),
+    [](const auto& param_info) { return std::string(param_info.param.what); });
+
+// Drives a local call to its first puzzle and quits there, which records the game.
+bool QuitAtFirstPuzzle(Session& session, Terminal& sysop, DoorProcess& door) {
+  if (!session.WaitFor(sysop, [&](const Screen& s) {
+        return Shows(s, "Do you want instructions") || door.Reap();
+      }))
+    return false;
+  if (!door.Running()) return true;
+  if (!session.TypeUntil(sysop, "\r", [&](const Screen& s) { return AtGuess(s) || door.Reap(); }))
+    return false;
+  if (!door.Running()) return true;
+  return session.TypeUntil(sysop, "q\r",
+                           [&](const Screen& s) { return Shows(s, "score list") || door.Reap(); });
+}
+
+// A local call on a 25 x 80 pty in the folder, the test being the sysop at its keyboard.
+struct LocalCall {
+  explicit LocalCall(const fs::path& folder) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return;
+    sysop = std::make_unique<Terminal>(master, /*utf8=*/true);
+    session.Watch(sysop.get());
+    DoorLaunch launch;
+    launch.args = {"TWINCLUE.CFG", "LOCAL"};
+    launch.stdin_fd = launch.stdout_fd = launch.stderr_fd = slave;
+    launch.controlling_tty = slave;
+    door.Start(launch, folder);
+  }
+  ~LocalCall() {
+    close(master);
+    close(slave);
+  }
+  // Answers "no" to the score list and to another game, and waits for the end.
+  bool Finish() {
+    if (door.Running() && Shows(sysop->screen(), "score list"))
+      session.TypeUntil(*sysop, "n\r",
+                        [&](const Screen& s) { return Shows(s, "play again") || door.Reap(); });
+    if (door.Running()) {
+      const ssize_t typed = write(master, "n\r", 2);
+      (void)typed;
+    }
+    return session.WaitForEnd(door, 20000);
+  }
+
+  int master = -1;
+  int slave = -1;
+  std::unique_ptr<Terminal> sysop;
+  Session session;
+  DoorProcess door;
+};
+
+// A link that another user planted in the door folder, in place of the score file or a
+// bulletin, or one that the door's own user made there.
+struct PlantedLink {
+  const char* what;
+  const char* file;
+  bool planted_by_another_user;
+};
+
+class PlantedLinks : public ::testing::TestWithParam<PlantedLink> {};
+
+// The door follows a link only when the door's user or root made it: a planted one is reported
+// (trap and log) and the file it points to is left as it was, and so is the score table.
+TEST_P(PlantedLinks, AreFollowedOnlyWhenTheDoorsUserMadeThem) {
+  if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the program is not built";
+  const PlantedLink& c = GetParam();
+  DoorFolder folder;
+  const fs::path elsewhere = folder.path() / "elsewhere";
+  fs::create_directory(elsewhere);
+  // What the link points to: a good score file, so that one followed would be read and written.
+  const fs::path victim = elsewhere / "victim";
+  fs::copy_file(folder.path() / "TWINCLUE.SCR", victim);
+  const std::string victim_before = ReadWhole(victim);
+  const fs::path link = folder.path() / c.file;
+  fs::remove(link);
+  fs::create_symlink(victim, link);
+  if (c.planted_by_another_user && lchown(link.c_str(), 65534, 65534) != 0)
+    GTEST_SKIP() << "only root can give the link to another user";
+  const std::string scores_before = ReadWhole(folder.path() / "TWINCLUE.SCR");
+
+  LocalCall call(folder.path());
+  ASSERT_NE(call.sysop, nullptr);
+  ASSERT_TRUE(QuitAtFirstPuzzle(call.session, *call.sysop, call.door))
+      << call.sysop->screen().Text();
+  ASSERT_TRUE(call.Finish()) << "still running:\n" << call.sysop->screen().Text();
+  ASSERT_TRUE(WIFEXITED(call.door.status()));
+  EXPECT_EQ(WEXITSTATUS(call.door.status()), 0);
+  EXPECT_TRUE(fs::is_symlink(link));
+
+  const std::string log = ReadWhole(folder.path() / "HOSTKIT.ERR");
+  if (c.planted_by_another_user) {
+    EXPECT_EQ(ReadWhole(victim), victim_before);
+    const std::string detail =
+        std::string("File: ") + c.file + " is a link that neither the door's user nor root made";
+    EXPECT_NE(call.sysop->received().find(detail), std::string::npos)
+        << call.sysop->screen().Text();
+    EXPECT_NE(log.find(" Error 70 in Line "), std::string::npos) << log;
+    EXPECT_NE(log.find("\r\n  " + detail + "\r\n"), std::string::npos) << log;
+    if (std::string(c.file) != "TWINCLUE.SCR") {
+      EXPECT_EQ(ReadWhole(folder.path() / "TWINCLUE.SCR"), scores_before);
+    }
+  } else {
+    // The sysop's own link stays a link, and what it points to is replaced.
+    EXPECT_EQ(log, "");
+    EXPECT_NE(ReadWhole(victim), victim_before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, PlantedLinks,
+    ::testing::Values(PlantedLink{"score_file_planted", "TWINCLUE.SCR", true},
+                      PlantedLink{"plain_bulletin_planted", "TWINBULL.TXT", true},
+                      PlantedLink{"coded_bulletin_planted", "TWINBULL.CLR", true},
+                      PlantedLink{"score_file_of_the_doors_user", "TWINCLUE.SCR", false}),
+    [](const auto& param_info) { return std::string(param_info.param.what); });
+
+// With every descriptor in use when the game is recorded, the sysop is told that too many files
+// are open, not that the score file is missing.
+TEST(DescriptorLimit, AFailedOpenOfTheScoreFileNamesItsCause) {
+  if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the program is not built";
+  DoorFolder folder;
+  LocalCall call(folder.path());
+  ASSERT_NE(call.sysop, nullptr);
+  ASSERT_TRUE(call.session.WaitFor(*call.sysop, [](const Screen& s) {
+    return Shows(s, "Do you want instructions");
+  })) << call.sysop->screen().Text();
+  ASSERT_TRUE(call.session.TypeUntil(*call.sysop, "\r", AtGuess)) << call.sysop->screen().Text();
+  // Standard input, output and error are all the door may keep open while it records.
+  rlimit before{};
+  ASSERT_EQ(prlimit(call.door.pid(), RLIMIT_NOFILE, nullptr, &before), 0);
+  const rlimit three{3, before.rlim_max};
+  ASSERT_EQ(prlimit(call.door.pid(), RLIMIT_NOFILE, &three, nullptr), 0);
+  call.session.TypeUntil(*call.sysop, "q\r", [&](const Screen& s) {
+    return Shows(s, "Error ") || Shows(s, "score list") || call.door.Reap();
+  });
+  // The report is out: the rest of the end may open files again (the sanitizers of the test
+  // build need descriptors of their own).
+  if (call.door.Running()) prlimit(call.door.pid(), RLIMIT_NOFILE, &before, nullptr);
+  ASSERT_TRUE(call.Finish()) << "still running:\n" << call.sysop->screen().Text();
+  ASSERT_TRUE(WIFEXITED(call.door.status()));
+  EXPECT_EQ(WEXITSTATUS(call.door.status()), 0);
+  const std::string shown = call.sysop->received();
+  EXPECT_NE(shown.find("Error 67 in Line "), std::string::npos) << call.sysop->screen().Text();
+  EXPECT_NE(shown.find("Too many files open"), std::string::npos) << call.sysop->screen().Text();
+  EXPECT_NE(shown.find("File: TWINCLUE.SCR"), std::string::npos) << call.sysop->screen().Text();
+  EXPECT_EQ(shown.find("is missing"), std::string::npos) << call.sysop->screen().Text();
+}
 
 }  // namespace

@@ -2,14 +2,11 @@
 // whole and handed to that format's reader.
 #include "hostkit/startup/dropfiles/dropfile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
 #include "hostkit/call.h"
 #include "hostkit/failure.h"
+#include "hostkit/file_failures.h"
 #include "hostkit/input/file_checks.h"
 #include "hostkit/platform/dos_path.h"
 #include "hostkit/startup/dropfiles/dropfile_fields.h"
@@ -50,25 +47,6 @@ Format FormatOf(std::string_view name) {
   return Format::kUnknown;
 }
 
-// The whole file, read through an open descriptor that is closed on every path.
-std::string ReadAll(int fd) {
-  std::string bytes;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      close(fd);
-      FailWithErrno(err, kLocRead);
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
-  return bytes;
-}
-
 }  // namespace
 
 bool DropFileChoosesTransport(std::string_view path) {
@@ -77,19 +55,14 @@ bool DropFileChoosesTransport(std::string_view path) {
 
 void LoadDropFile() {
   auto& shared = Shared();
-  RequireFile(shared.DropFilePath);
+  // One open both finds the file and reads it.
+  platform::DoorFileOpen opened =
+      OpenRequiredFile(shared.DropFilePath, platform::DoorFileKind::kDropFile, kLocOpen);
   const std::string name(platform::FileNamePart(shared.DropFilePath));
   const Format format = FormatOf(name);
-
-  const std::string path = platform::ResolveDosPath(shared.DropFilePath);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) FailWithErrno(errno, kLocOpen);
-  if (format == Format::kUnknown) {
-    // A name of no known format: the file must be there, but nothing in it is taken.
-    close(fd);
-    return;
-  }
-  const std::string bytes = ReadAll(fd);
+  // A name of no known format: the file must be there, but nothing in it is taken.
+  if (format == Format::kUnknown) return;
+  const std::string bytes = ReadOpenedFile(shared.DropFilePath, opened, kLocRead);
 
   using namespace dropfile;
   if (format == Format::kBinary) {

@@ -1,0 +1,135 @@
+// The door's reads of its files. Every open is non-blocking, so that a FIFO without a writer
+// cannot hold the door, and is then checked with fstat on the descriptor itself, so that what
+// is read is what was checked: only a regular file of a sensible size is read. Reads stop at the
+// kind's limit as well, for files whose size the system does not know in advance.
+#include "hostkit/platform/door_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "hostkit/platform/dos_path.h"
+
+namespace hostkit::platform {
+namespace {
+
+constexpr int64_t kMiB = 1024 * 1024;
+
+// The name with '\' read as '/', as every DOS-style name is used.
+std::string WithSlashes(std::string_view name) {
+  std::string path(name);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+// Failures of an open that say the name may mean another file in another letter case.
+bool NotThere(const DoorFileOpen& opened) {
+  return opened.outcome == DoorFileOpen::Outcome::kFailed &&
+         (opened.error == ENOENT || opened.error == ENOTDIR);
+}
+
+}  // namespace
+
+FileHandle::~FileHandle() {
+  if (fd_ >= 0) close(fd_);
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+// Real files are a few kilobytes at most (the database under one megabyte); the limits only
+// stop a hostile file from filling memory or holding the door for long.
+int64_t DoorFileLimit(DoorFileKind kind) {
+  switch (kind) {
+    case DoorFileKind::kDropFile:
+      return 4 * kMiB;
+    case DoorFileKind::kPromptText:
+    case DoorFileKind::kConfiguration:
+    case DoorFileKind::kScoreTable:
+      return 1 * kMiB;
+    case DoorFileKind::kHelpText:
+      return 16 * kMiB;
+    case DoorFileKind::kDatabase:
+      return 64 * kMiB;
+  }
+  return 1 * kMiB;
+}
+
+DoorFileOpen OpenDoorFileAt(const std::string& path, DoorFileKind kind, bool for_update,
+                            bool follow_link) {
+  DoorFileOpen opened;
+  opened.path = path;
+  opened.kind = kind;
+  int flags = (for_update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  if (!follow_link) flags |= O_NOFOLLOW;
+  FileHandle file(open(path.c_str(), flags));
+  if (!file.is_open()) {
+    opened.error = errno;
+    return opened;
+  }
+  struct stat info {};
+  if (fstat(file.fd(), &info) != 0) {
+    opened.error = errno;
+    return opened;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    opened.outcome = DoorFileOpen::Outcome::kDirectory;
+    return opened;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    opened.outcome = DoorFileOpen::Outcome::kNotRegular;
+    return opened;
+  }
+  opened.size = info.st_size;
+  if (info.st_size > DoorFileLimit(kind)) {
+    opened.outcome = DoorFileOpen::Outcome::kTooLarge;
+    return opened;
+  }
+  // Reads of the file wait for the disk as any read does; the status flags hold nothing else.
+  if (fcntl(file.fd(), F_SETFL, 0) != 0) {
+    opened.error = errno;
+    return opened;
+  }
+  opened.outcome = DoorFileOpen::Outcome::kOpened;
+  opened.file = std::move(file);
+  return opened;
+}
+
+DoorFileOpen OpenDoorFile(std::string_view dos_name, DoorFileKind kind) {
+  const std::string exact = WithSlashes(dos_name);
+  DoorFileOpen opened = OpenDoorFileAt(exact, kind);
+  if (!NotThere(opened) || exact.empty()) return opened;
+  const std::string resolved = ResolveDosPath(dos_name);
+  if (resolved == exact) return opened;
+  return OpenDoorFileAt(resolved, kind);
+}
+
+int ReadDoorFile(const FileHandle& file, DoorFileKind kind, std::string& bytes, int64_t size) {
+  const int64_t limit = DoorFileLimit(kind);
+  bytes.clear();
+  struct stat info {};
+  if (size < 0 && fstat(file.fd(), &info) == 0) size = info.st_size;
+  if (size > 0 && size <= limit) bytes.reserve(static_cast<size_t>(size));
+  char buffer[16384];
+  off_t offset = 0;
+  while (true) {
+    const ssize_t n = pread(file.fd(), buffer, sizeof buffer, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    if (static_cast<int64_t>(bytes.size()) + n > limit) return EFBIG;
+    bytes.append(buffer, static_cast<size_t>(n));
+    offset += n;
+  }
+}
+
+}  // namespace hostkit::platform
