@@ -3,9 +3,11 @@
 // again in what was read, because those games may have moved it.
 #include "hostkit/scores/record_game.h"
 
+#include <optional>
 #include <string>
 
 #include "hostkit/call.h"
+#include "hostkit/failure.h"
 #include "hostkit/input/line_input.h"
 #include "hostkit/output/output.h"
 #include "hostkit/prompt_file.h"
@@ -65,9 +67,20 @@ void StoreGameResult() {
   ReadScoreFile(path);
   if (scores.OneEntryPerName == 1) scores.CallerScoreSlot = FindScoreEntry(Shared().UserName);
   UpdateScoreTable();
+  // Every file the game writes is named first: a link that cannot be trusted leaves them all as
+  // they were.
+  const BulletinFiles bulletins = BulletinTargets();
+  // The bulletins show this table and go out before it replaces the old one, under the same
+  // lock: the next node can only open the new table once its bulletins are out, so no game can
+  // fall between the two. A bulletin that cannot be written still leaves the game recorded.
+  std::optional<DoorFailure> bulletin_failure;
+  try {
+    WriteBulletins(bulletins);
+  } catch (const DoorFailure& failure) {
+    bulletin_failure = failure;
+  }
   WriteScoreFile(path);
-  // Under the same lock, so that the bulletins of two games are written in the games' order.
-  WriteBulletins();
+  if (bulletin_failure) throw *bulletin_failure;
 }
 
 void RecordGameScore() {
