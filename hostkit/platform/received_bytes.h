@@ -1,5 +1,5 @@
-// The bytes a caller has sent that the door has not taken yet, with the line ends of telnet
-// clients and terminals folded into the one carriage return the door's keys expect.
+// The bytes a caller has sent that the door has not taken yet, with the line ends of
+// terminals folded into the one carriage return the door's keys expect.
 #pragma once
 
 #include <cstddef>
@@ -11,10 +11,9 @@ namespace hostkit::platform {
 
 // How Enter arrives on a transport.
 enum class LineEnds {
-  // Every byte as sent: a serial line is 8-bit clean, and modems answer in CR LF.
+  // Every byte as sent: a serial line is 8-bit clean, and modems answer in CR LF. The telnet
+  // reader folds a socket's line ends itself.
   kAsSent,
-  // Telnet: CR LF or CR NUL.
-  kTelnet,
   // A terminal or a pipe: CR LF, CR NUL, or a lone LF.
   kTerminal,
 };

@@ -1,9 +1,9 @@
 // The telnet socket transport.
 #include "hostkit/platform/socket_line.h"
 
-#include <libtelnet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,15 +13,15 @@
 namespace hostkit::platform {
 namespace {
 
-// No option is supported: in proxy mode libtelnet consults no table anyway.
-constexpr telnet_telopt_t kNoOptions[] = {{-1, 0, 0}};
+// True once the caller's side is shut or reset, even with bytes still unread before the end.
+bool PeerHasGone(int fd) {
+  pollfd p{fd, POLLRDHUP, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 
 }  // namespace
 
 SocketLine::SocketLine(int fd) : fd_(fd) {
-  // Proxy mode parses commands out of the data and escapes IAC on output, but answers no
-  // negotiation on the door's behalf.
-  telnet_ = telnet_init(kNoOptions, &SocketLine::OnTelnetEvent, TELNET_FLAG_PROXY, this);
   int nodelay = 0;
   socklen_t size = sizeof nodelay;
   if (getsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &nodelay, &size) == 0) {
@@ -37,22 +37,6 @@ SocketLine::~SocketLine() {
   Close();
 }
 
-void SocketLine::OnTelnetEvent(telnet_t* /*telnet*/, telnet_event_t* event, void* self) {
-  auto& line = *static_cast<SocketLine*>(self);
-  switch (event->type) {
-    case TELNET_EV_DATA:
-      line.received_.Add(std::string_view(event->data.buffer, event->data.size));
-      break;
-    case TELNET_EV_SEND:
-      line.outgoing_.append(event->data.buffer, event->data.size);
-      break;
-    default:
-      // Commands, negotiation and subnegotiations are the board's business; a malformed
-      // sequence is dropped by the parser and the data goes on.
-      break;
-  }
-}
-
 void SocketLine::Pump() {
   if (gone_ || closed_) return;
   char buffer[4096];
@@ -63,7 +47,9 @@ void SocketLine::Pump() {
       return;
     }
     if (n == 0) return;
-    telnet_recv(telnet_, buffer, static_cast<size_t>(n));
+    decoded_.clear();
+    reader_.Read(std::string_view(buffer, static_cast<size_t>(n)), decoded_);
+    received_.Add(decoded_);
     // A short read took all there was.
     if (static_cast<size_t>(n) < sizeof buffer) return;
   }
@@ -72,7 +58,7 @@ void SocketLine::Pump() {
 void SocketLine::Send(std::string_view bytes) {
   if (gone_ || closed_ || bytes.empty()) return;
   outgoing_.clear();
-  telnet_send(telnet_, bytes.data(), bytes.size());
+  AppendTelnetEscaped(bytes, outgoing_);
   // A full buffer is waited on; the wait ends when the board says the caller has gone or asks
   // the door to stop (a peer that closes or resets shows as a failed write).
   const auto give_up = [this] {
@@ -92,9 +78,13 @@ uint8_t SocketLine::ReadByte() {
 }
 
 bool SocketLine::CarrierLost() {
-  // Nothing is read here: a close shows as end of file to the read of every key poll that finds
-  // the buffer empty, and a reset to the next send, so the test costs no system call.
-  return gone_ || HangupSignalled();
+  // A close shows as end of file to the read of every key poll that finds the buffer empty, and a
+  // reset to the next send, so then the test costs no system call. While keys are held no read
+  // comes, so the socket is asked: a caller who typed ahead and hung up is gone at once, as when
+  // a modem drops carrier with keys still in its buffer.
+  if (!gone_ && !closed_ && !shut_by_peer_ && !received_.Empty() && PeerHasGone(fd_))
+    shut_by_peer_ = true;
+  return gone_ || shut_by_peer_ || HangupSignalled();
 }
 
 void SocketLine::SetDtr(bool raised) {
@@ -113,8 +103,6 @@ void SocketLine::Close() {
   closed_ = true;
   if (saved_nodelay_ == 0 && !gone_)
     setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &saved_nodelay_, sizeof saved_nodelay_);
-  if (telnet_ != nullptr) telnet_free(telnet_);
-  telnet_ = nullptr;
   close(fd_);
 }
 

@@ -7,16 +7,15 @@
 
 #include "hostkit/platform/line.h"
 #include "hostkit/platform/received_bytes.h"
-
-struct telnet_t;
-union telnet_event_t;
+#include "hostkit/platform/telnet_reader.h"
 
 namespace hostkit::platform {
 
-// Telnet data both ways through libtelnet: IAC commands and subnegotiations never reach the
-// door, IAC IAC is the byte 255, CR LF and CR NUL are one CR, and an outgoing 255 is doubled.
-// The board owns the telnet session and has agreed its options with the client, so the door
-// neither starts nor answers negotiation: a refusal from it could undo them.
+// Telnet data both ways through the door's own reader: IAC commands and subnegotiations never
+// reach the door, IAC IAC is the byte 255, CR LF and CR NUL are one CR, and an outgoing 255 is
+// doubled. The board owns the telnet session and has agreed its options with the client, so the
+// door neither starts nor answers negotiation (a refusal from it could undo them), and decodes
+// no option.
 class SocketLine : public CallerLine {
  public:
   // Takes fd over (the board keeps its own copy, if any). A TCP socket gets TCP_NODELAY so that
@@ -32,7 +31,8 @@ class SocketLine : public CallerLine {
   bool DataWaiting() override;
   uint8_t ReadByte() override;
   bool Holding() const override { return !received_.Empty(); }
-  // The peer closed or reset the connection, or the board sent SIGHUP.
+  // The peer closed or reset the connection, or the board sent SIGHUP; seen with keys still
+  // held too.
   bool CarrierLost() override;
   // Dropping DTR shuts the connection down both ways; raising it does nothing.
   void SetDtr(bool raised) override;
@@ -42,17 +42,21 @@ class SocketLine : public CallerLine {
   int InputFd() const override { return gone_ || closed_ ? -1 : fd_; }
 
  private:
-  static void OnTelnetEvent(telnet_t* telnet, telnet_event_t* event, void* self);
   // Takes in what has arrived, without waiting.
   void Pump();
 
   int fd_;
-  telnet_t* telnet_ = nullptr;
-  ReceivedBytes received_{LineEnds::kTelnet};
-  // One send's bytes as libtelnet escapes them, gathered so that they leave in one write.
+  TelnetReader reader_;
+  // The data of the last piece read, before it joins the received bytes.
+  std::string decoded_;
+  ReceivedBytes received_{LineEnds::kAsSent};
+  // One send's bytes with their 255s doubled, gathered so that they leave in one write.
   std::string outgoing_;
   int carrier_watch_ = 0;
   bool gone_ = false;
+  // The caller's side was seen shut while keys were still held: carrier is lost, and what the
+  // caller sent before is still read in its order.
+  bool shut_by_peer_ = false;
   bool closed_ = false;
   // The socket's TCP_NODELAY before the door set it, -1 when it is no TCP socket.
   int saved_nodelay_ = -1;

@@ -1,6 +1,6 @@
-// The caller on a telnet socket: what libtelnet leaves of the client's bytes, what the caller
-// receives, the ways a connection ends, TCP_NODELAY, the key rules over a real socket, and the
-// built program played with the telnet client through a board-like listener.
+// The caller on a telnet socket: what the telnet reader leaves of the client's bytes, what the
+// caller receives, the ways a connection ends, TCP_NODELAY, the key rules over a real socket, and
+// the built program played with the telnet client through a board-like listener.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -43,8 +43,11 @@ constexpr char SB = '\xfa';
 constexpr char SE = '\xf0';
 constexpr char WILL = '\xfb';
 constexpr char DO = '\xfd';
+constexpr char NOP = '\xf1';
 constexpr char NAWS = 31;
 constexpr char TTYPE = 24;
+constexpr char NEW_ENVIRON = 39;
+constexpr char COMPRESS2 = 86;
 
 std::string Bytes(std::initializer_list<char> bytes) {
   return std::string(bytes);
@@ -142,6 +145,22 @@ TEST(SocketLine, TelnetCommandsNeverReachTheDoorAndLineEndsBecomeOneCarriageRetu
       {"CR NUL", {Bytes({'\r', 0})}, "\r"},
       {"CR NUL split between reads", {"\r", Bytes({0}) + "Z"}, "\rZ"},
       {"lone LF is no Enter", {"\n"}, "\n"},
+      {"CR LF split between reads", {"a\r", "\nb"}, "a\rb"},
+      {"escaped 255 inside a subnegotiation",
+       {Bytes({IAC, SB, NAWS, IAC, IAC, 'x', IAC, SE}) + "D"},
+       "D"},
+      {"subnegotiation split between reads",
+       {Bytes({IAC, SB, TTYPE, 0, 'v'}), Bytes({'t', IAC}), Bytes({SE}) + "E"},
+       "E"},
+      {"subnegotiation cut short by a command",
+       {"h" + Bytes({IAC, SB, NEW_ENVIRON, 0, 0, 'U', IAC, NOP}) + "ello"},
+       "hello"},
+      {"compressed input is not turned on",
+       {Bytes({IAC, SB, COMPRESS2, IAC, SE}) + "x\x9c"},
+       "x\x9c"},
+      {"NEW-ENVIRON is not decoded",
+       {Bytes({IAC, SB, NEW_ENVIRON, 0, 0, 'U', 1, 'v', IAC, SE}) + "F"},
+       "F"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,6 +220,16 @@ TEST(SocketLine, APeerThatClosesOrResetsIsCarrierLoss) {
     EXPECT_FALSE(fixture.line->DataWaiting());
     EXPECT_TRUE(fixture.line->CarrierLost());
     EXPECT_EQ(fixture.line->InputFd(), -1);
+  }
+  {
+    SCOPED_TRACE("close behind keys still held");
+    SocketFixture fixture;
+    fixture.Write("abc");
+    shutdown(fixture.caller, SHUT_WR);
+    EXPECT_EQ(fixture.line->ReadByte(), 'a');
+    EXPECT_TRUE(fixture.line->CarrierLost());
+    // The keys stay in their order; ending the call is the key poll's business.
+    EXPECT_EQ(fixture.Drain(), "bc");
   }
   {
     SCOPED_TRACE("reset");
