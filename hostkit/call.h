@@ -24,16 +24,11 @@ struct OutputState {
 // State of the machine services.
 struct MachineState {
   int exit_code = 0;
-  // ReleaseTimeSlice: consecutive empty waits since the last key or output, which lengthen
-  // the next wait.
+  // ReleaseTimeSlice: 0 right after a key or an output, when it looks again without waiting.
   int idle_waits = 0;
-  // ReleaseTimeSlice's watch on the time of day, so that no wait runs past a new second: the
-  // text and monotonic time of the last look, the expected start of the next second (-1 before
-  // the first look), and the waits made since that moment passed without a new second showing.
-  std::string second_text;
-  int64_t looked_nanos = 0;
-  int64_t next_second_nanos = -1;
-  int overdue_waits = 0;
+  // WaitForRoom: when the grace for a caller who takes nothing ends, -1 until the call has
+  // had to end during such a wait.
+  int64_t room_grace_until = -1;
   // HookBreakKeys: whether the guard is in place, and the handlers it replaced.
   bool break_guard_installed = false;
   struct sigaction saved_sigint {};

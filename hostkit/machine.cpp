@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 
 #include "hostkit/call.h"
 #include "hostkit/input/time_check.h"
 #include "hostkit/output/colour_codes.h"
 #include "hostkit/platform/dos_path.h"
+#include "hostkit/platform/key_decoder.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {
@@ -39,11 +39,11 @@ constexpr uint64_t kTickDenominator = 32768ULL * 1'000'000'000ULL;
 // Nanoseconds times the numerator need more than 64 bits.
 __extension__ typedef unsigned __int128 Wide;
 
-constexpr int64_t kNanosPerSecond = 1'000'000'000;
-constexpr int64_t kNanosPerMilli = 1'000'000;
-// Idle waits start short and double up to a quarter of a second.
-constexpr int kFirstIdleWaitMs = 10;
-constexpr int kLongestIdleWaitMs = 250;
+// Once the call must end, a caller who takes no bytes gets this long before the line is
+// dropped.
+constexpr int64_t kRoomGraceNanos = 3'000'000'000;
+// Gathered output is sent before it grows past this.
+constexpr size_t kGatherLimit = 16 * 1024;
 
 // Ticks since the monotonic clock's origin.
 uint64_t TicksAt(int64_t nanos) {
@@ -89,29 +89,6 @@ void ScrollRows(int top, int bottom, int lines, bool up) {
   }
   seq += CursorPosition(cursor.Row(), cursor.Column());
   console.Write(seq);
-}
-
-// Follows the time of day, so that idle waits can end when a new second starts. The first
-// guess is that seconds change on whole seconds of the monotonic clock (the Linux clock is made
-// so); each new second seen puts the guess where it was observed, a little early so that
-// drift shows as a second that has not come yet.
-void WatchSeconds(MachineState& machine, int64_t now, const std::string& text) {
-  if (machine.next_second_nanos < 0) {
-    machine.next_second_nanos = (now / kNanosPerSecond + 1) * kNanosPerSecond;
-  } else if (text != machine.second_text) {
-    const int64_t expected = machine.next_second_nanos;
-    const int64_t earliest = machine.looked_nanos + 1;
-    const int64_t began = (expected >= earliest && expected <= now)
-                              ? std::max(earliest, expected - kNanosPerMilli)
-                              : earliest;
-    machine.next_second_nanos = began + kNanosPerSecond;
-    if (machine.next_second_nanos <= now)
-      machine.next_second_nanos +=
-          (now - machine.next_second_nanos) / kNanosPerSecond * kNanosPerSecond + kNanosPerSecond;
-    machine.overdue_waits = 0;
-  }
-  machine.second_text = text;
-  machine.looked_nanos = now;
 }
 
 }  // namespace
@@ -168,7 +145,10 @@ void ConsoleWrite(std::string_view text) {
   // 255 is a blank on the PC's screen; the door's texts use it so.
   std::string shown(text);
   std::replace(shown.begin(), shown.end(), '\xff', ' ');
-  Machine().console->Write(shown);
+  auto& platform = Machine();
+  platform.console->Write(shown);
+  if (platform.line->Gathered().size() + platform.console->Gathered().size() > kGatherLimit)
+    FlushOutput();
 }
 
 void ShowStopWithoutScreen(std::string_view text) {
@@ -257,42 +237,89 @@ int16_t DetectMultitasker() {
 }
 
 void ReleaseTimeSlice() {
+  ReleaseTimeSliceWithin(0);
+}
+
+void ReleaseTimeSliceWithin(int32_t wall_seconds) {
   auto& machine = CurrentCall().machine;
-  auto& clock = *Machine().clock;
-  const int64_t now = clock.MonotonicNanos();
-  WatchSeconds(machine, now, clock.TimeOfDayText());
   // Right after a key or an output another one is likely: look again at once.
   if (machine.idle_waits == 0) {
     machine.idle_waits = 1;
     return;
   }
-  int wait_ms =
-      std::min(kFirstIdleWaitMs << std::min(machine.idle_waits - 1, 5), kLongestIdleWaitMs);
-  if (machine.idle_waits < 16) ++machine.idle_waits;
-  // No wait runs past the next second, which the time and inactivity checks count in. When
-  // that second is overdue, short and lengthening waits find it.
-  int until_second_ms;
-  if (machine.next_second_nanos > now) {
-    until_second_ms =
-        static_cast<int>((machine.next_second_nanos - now + kNanosPerMilli - 1) / kNanosPerMilli);
-  } else {
-    until_second_ms = 1 << std::min(machine.overdue_waits, 8);
-    ++machine.overdue_waits;
-  }
-  wait_ms = std::min(wait_ms, until_second_ms);
-  // A caller's escape held back for the rest of its sequence settles when its wait is over.
-  if (const int64_t settle = CurrentCall().keys.caller_keys.SettleAt(); settle >= 0)
-    wait_ms = static_cast<int>(
-        std::clamp<int64_t>((settle - now + kNanosPerMilli - 1) / kNanosPerMilli, 0, wait_ms));
-
+  auto& platform = Machine();
+  // What the door has printed is on its way before it sleeps. A caller found gone by that
+  // send is noticed by the next poll, without a sleep first.
+  if (FlushOutput() && Shared().ComPort != 0 && platform.line->CarrierLost()) return;
   // A byte the line holds already (taken off its descriptor with others) is answered at once:
   // the descriptor no longer shows it.
-  if (Machine().line->Holding()) return;
-  std::array<int, 2> fds{};
-  size_t count = 0;
-  for (int fd : {Machine().console->KeyboardFd(), Machine().line->InputFd()})
-    if (fd >= 0) fds[count++] = fd;
-  clock.WaitForInput(std::span<const int>(fds.data(), count), wait_ms);
+  if (platform.line->Holding()) return;
+
+  // Asleep until a key, the caller's bytes or a hang-up, a signal, or the next second at which
+  // a time rule can change something.
+  int32_t due = SecondsUntilTimeRule();
+  if (wall_seconds > 0 && wall_seconds < due) due = wall_seconds;
+  if (due <= 0) return;
+  platform::WaitSet set;
+  set.input_fds[0] = platform.console->KeyboardFd();
+  set.input_fds[1] = platform.line->InputFd();
+  set.wall_seconds = due;
+  auto& clock = *platform.clock;
+  int64_t look_again = platform.line->CarrierCheckNanos();
+  // A lone escape is a key once nothing has followed it for a while.
+  if (platform.console->Holding() && (look_again == 0 || look_again > platform::kEscapeWaitNanos))
+    look_again = platform::kEscapeWaitNanos;
+  if (look_again > 0) set.until_nanos = clock.MonotonicNanos() + look_again;
+  // A caller's escape held back for the rest of its sequence settles when its wait is over.
+  if (const int64_t settle = CurrentCall().keys.caller_keys.SettleAt();
+      settle >= 0 && (set.until_nanos < 0 || settle < set.until_nanos))
+    set.until_nanos = settle;
+  clock.Wait(set);
+}
+
+bool WaitForRoom(int room_fd, int input_fd) {
+  auto& machine = CurrentCall().machine;
+  auto& clock = *Machine().clock;
+  platform::WaitSet set;
+  set.room_fd = room_fd;
+  set.input_fds[0] = input_fd;
+  const int32_t due = SecondsUntilCallMustEnd();
+  if (due > 0) {
+    set.wall_seconds = due;
+  } else {
+    // The call has to end but the caller takes nothing: a few seconds more, then the line is
+    // given up, and the end goes on as after a hang-up instead of waiting to say goodbye.
+    const int64_t now = clock.MonotonicNanos();
+    if (machine.room_grace_until < 0) machine.room_grace_until = now + kRoomGraceNanos;
+    if (now >= machine.room_grace_until) {
+      Machine().line->Abandon();
+      return false;
+    }
+    set.until_nanos = machine.room_grace_until;
+  }
+  const int64_t carrier_check = Machine().line->CarrierCheckNanos();
+  if (carrier_check > 0) {
+    const int64_t check_at = clock.MonotonicNanos() + carrier_check;
+    if (set.until_nanos < 0 || check_at < set.until_nanos) set.until_nanos = check_at;
+  }
+  clock.Wait(set);
+  return true;
+}
+
+bool FlushOutput() {
+  auto& platform = Machine();
+  // The caller's copy first: the sysop's screen may be slower, and only the caller is waiting.
+  const bool sent = !platform.line->Gathered().empty();
+  platform.line->Flush();
+  platform.console->Flush();
+  return sent;
+}
+
+void SendToCaller(std::string_view bytes) {
+  auto& platform = Machine();
+  platform.line->Gather(bytes);
+  if (platform.line->Gathered().size() + platform.console->Gathered().size() > kGatherLimit)
+    FlushOutput();
 }
 
 void NoteActivity() {
@@ -313,6 +340,10 @@ uint32_t TickCount() {
 
 void WaitTicks(uint16_t ticks) {
   if (ticks == 0) return;
+  // What was printed before the pause is on the screen while it lasts. A caller found gone by
+  // that send is not waited for, unless a modem's commands need the pause.
+  auto& line = *Machine().line;
+  if (FlushOutput() && Shared().ComPort != 0 && !line.HasModem() && line.CarrierLost()) return;
   auto& clock = *Machine().clock;
   const uint64_t target = TicksAt(clock.MonotonicNanos()) + ticks;
   // One sleep to the moment the counter reaches the target; again only if woken early.

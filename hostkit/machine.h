@@ -45,11 +45,27 @@ void ClearLocalTextArea();
 void GetDosVersion(int16_t& major, int16_t& minor);
 // A multitasker is always present: ReleaseTimeSlice waits for input.
 int16_t DetectMultitasker();
-// Blocks until the local keyboard or the caller's line has input, for a time that grows while
-// nothing happens; returns at once on the first empty poll after activity.
+// Sends what has been printed, then sleeps until the local keyboard or the caller's line has
+// input (or hangs up), a signal comes, or the next second at which a time rule can change
+// something; returns at once on the first empty poll after activity.
 void ReleaseTimeSlice();
-// Tells ReleaseTimeSlice that something happened (a key, an output), so it waits briefly again.
+// The same, waking no later than wall_seconds whole seconds of the time of day from now (the
+// caller's own rule), 0 for no limit of its own.
+void ReleaseTimeSliceWithin(int32_t wall_seconds);
+// Tells ReleaseTimeSlice that something happened (a key, an output), so it looks again once
+// without waiting.
 void NoteActivity();
+
+// The wait of a send that found the caller taking no bytes (the line's RoomWait): sleeps until
+// there is room, the caller sends or goes, a signal, or the time rules make the call end. Once
+// the call must end it waits a few seconds more, then abandons the line; false then.
+bool WaitForRoom(int room_fd, int input_fd);
+
+// Texts for the caller are gathered and leave together: at the next wait, pause or end of the
+// call, or once they grow large. The local screen's copy goes out after the caller's.
+void SendToCaller(std::string_view bytes);
+// Sends and writes what has been gathered; true when something was sent to the caller.
+bool FlushOutput();
 
 void SetExitCode(int code);
 int ExitCode();

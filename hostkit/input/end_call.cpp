@@ -102,6 +102,8 @@ void EndNormally() {
 // Releases what the call holds and leaves the local screen as it was before the door.
 void Finish() {
   auto& call = CurrentCall();
+  // What is still gathered leaves before the line closes.
+  FlushOutput();
   if (call.guard.port_opened && call.shared.ComPort != 0) {
     call.guard.port_opened = false;
     Machine().line->Close();
@@ -110,6 +112,7 @@ void Finish() {
   SetLocalTextWindow(1, platform::kStatusRow);
   RestoreBreakKeys();
   ClearLocalTextArea();
+  Machine().console->Flush();
   Machine().console->Restore();
 }
 

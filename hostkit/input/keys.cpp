@@ -99,8 +99,7 @@ std::string PollKey() {
 
   if (shared.ComPort != 0 && machine.line->CarrierLost()) EndCall();
 
-  if (shared.IdleTimerArmed == 0)
-    shared.IdleSinceSeconds = util::ClockTextToSeconds(SystemTimeText());
+  if (shared.IdleTimerArmed == 0) shared.IdleSinceSeconds = machine.clock->SecondsOfDay();
   CheckTimeLeft();
   CheckInactivity();
 
@@ -133,7 +132,7 @@ void RingBell() {
   const auto& shared = Shared();
   if (shared.SoundOption != 0 && (shared.SoundOption == 1 || shared.SoundEnabled == 1))
     Machine().speaker->Bell();
-  if (shared.SoundEnabled == 1) Machine().line->Send("\x07");
+  if (shared.SoundEnabled == 1) SendToCaller("\x07");
   CheckTimeLeft();
 }
 

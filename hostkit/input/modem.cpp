@@ -19,7 +19,7 @@ constexpr int32_t kModemWaitSeconds = 3;
 constexpr int32_t kSecondsPerDay = 86400;
 
 int32_t SecondsOfDay() {
-  return util::ClockTextToSeconds(SystemTimeText());
+  return Machine().clock->SecondsOfDay();
 }
 
 }  // namespace
@@ -29,15 +29,17 @@ void HangUp() {
   const auto& shared = Shared();
   if (shared.LocalMode == 1) return;
   auto& line = *Machine().line;
+  // Texts not sent yet have nobody to reach.
+  line.DiscardGathered();
   line.SetDtr(false);
   line.SetCarrierWatch(0);
   line.PurgeReceive();
   // A socket or a board's pty has no modem to command: dropping the line is the whole hang-up.
   if (!line.HasModem()) return;
-  line.Send("+++AT" + shared.LineEnd);
+  SendToCaller("+++AT" + shared.LineEnd);
   Pause(2);
   line.PurgeReceive();
-  line.Send("+++ATH1" + shared.LineEnd);
+  SendToCaller("+++ATH1" + shared.LineEnd);
   Pause(2);
 }
 
@@ -70,7 +72,8 @@ void AwaitModemOk() {
     // rest of an answer may already be buffered by the line.
     if (Shared().MultitaskerPresent == 1) {
       if (received) NoteActivity();
-      ReleaseTimeSlice();
+      // Asleep no longer than until the second at which the wait has lasted too long.
+      ReleaseTimeSliceWithin(kModemWaitSeconds + 1 - waited);
     }
   }
 }
@@ -81,7 +84,7 @@ void SetScreenWidth(int16_t width) {
   if (width == shared.ScreenWidth || (width != 40 && width != 80)) return;
   const bool colour = shared.AnsiEnabled == 1;
   const char* mode = width == 40 ? (colour ? "[=1h" : "[=0h") : (colour ? "[=3h" : "[=2h");
-  Machine().line->Send(shared.EscapeChar + mode);
+  SendToCaller(shared.EscapeChar + mode);
   // The local screen would follow unless NOCOLOR was given, but a Linux terminal cannot be
   // switched to 40 columns: it keeps its width, and only the status bar follows the caller.
   shared.ScreenWidth = width;
@@ -94,12 +97,11 @@ void PlayMusic(std::string_view music) {
   if (shared.MusicOption != 0 && (shared.MusicOption == 1 || shared.MusicEnabled == 1))
     Machine().speaker->Music(music);
   if (shared.MusicEnabled == 1) {
-    auto& line = *Machine().line;
     std::string tune = shared.EscapeChar + "[MB";
     tune += music;
     tune += '\x0e';
-    line.Send(tune);
-    line.Send(shared.EscapeChar + "[m");
+    SendToCaller(tune);
+    SendToCaller(shared.EscapeChar + "[m");
   }
   if (shared.ComPort != 0 && Machine().line->CarrierLost()) EndCall();
   CheckTimeLeft();

@@ -44,7 +44,7 @@ class WarningScope {
 };
 
 int32_t NowSeconds() {
-  return util::ClockTextToSeconds(SystemTimeText());
+  return Machine().clock->SecondsOfDay();
 }
 
 // While the call is ending its closing screen must not enter the end again through a check.
@@ -68,6 +68,14 @@ int32_t SecondsLeftAt(int32_t now) {
   if (int64_t{now} - shared.StartSeconds < 0) left -= kSecondsPerDay;
   return static_cast<int32_t>(std::clamp<int64_t>(left, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
+}
+
+// Seconds of the idle period left at now: the call ends once fewer than 1 are left.
+int64_t IdleSecondsLeftAt(int32_t now) {
+  const auto& shared = Shared();
+  int64_t idle_left = kIdleLimitSeconds - (int64_t{now} - shared.IdleSinceSeconds);
+  if (int64_t{now} - shared.IdleSinceSeconds < 0) idle_left -= kSecondsPerDay;
+  return idle_left;
 }
 
 // The bell and the minutes-left message, or the time-is-up message and the end of the call.
@@ -124,16 +132,34 @@ void CheckInactivity() {
   if (CallEnding()) return;
   auto& shared = Shared();
   shared.IdleTimerArmed = 1;
-  const int32_t now = NowSeconds();
-  int64_t idle_left = kIdleLimitSeconds - (int64_t{now} - shared.IdleSinceSeconds);
-  if (int64_t{now} - shared.IdleSinceSeconds < 0) idle_left -= kSecondsPerDay;
-  if (idle_left >= 1) return;
+  if (IdleSecondsLeftAt(NowSeconds()) >= 1) return;
 
   RingBell();
   SetColour(kAlertColour, 0);
   PrintText(FetchPromptLine(kInactivityLine));
   Pause(kFarewellPauseSeconds);
   EndCall();
+}
+
+int32_t SecondsUntilTimeRule() {
+  const auto& shared = Shared();
+  const int32_t now = NowSeconds();
+  // The whole minutes drop when the seconds left go from a multiple of 60 to one less.
+  int64_t due = (SecondsLeftAt(now) % 60 + 60) % 60 + 1;
+  // An idle end already due is the business of the check that runs before the wait.
+  const int64_t idle_left = IdleSecondsLeftAt(now);
+  if (shared.IdleTimerArmed == 1 && idle_left >= 1) due = std::min(due, idle_left);
+  return static_cast<int32_t>(due);
+}
+
+int32_t SecondsUntilCallMustEnd() {
+  if (CallEnding()) return 0;
+  const auto& shared = Shared();
+  const int32_t now = NowSeconds();
+  // The end comes with the first check that sees less than a minute left.
+  int64_t due = int64_t{SecondsLeftAt(now)} - 59;
+  if (shared.IdleTimerArmed == 1) due = std::min(due, IdleSecondsLeftAt(now));
+  return static_cast<int32_t>(std::clamp<int64_t>(due, -1, 86400));
 }
 
 // The caller's name and the minutes left (and on 80 columns the game's title), black on light

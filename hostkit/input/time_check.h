@@ -3,6 +3,7 @@
 // The one reach up into input/: the print path and PlayTone run these guards (and EndCall).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace hostkit {
@@ -12,6 +13,16 @@ void CheckTimeLeft();
 
 // Ends the call when no key has come for 300 seconds.
 void CheckInactivity();
+
+// Whole seconds of the time of day from now (1 or more) until the next moment the two checks
+// can change something: the next change of the whole minutes left (the bar, the warnings, the
+// end) and, while the idle period runs, its end. What is due now is for the checks that run
+// before each wait.
+int32_t SecondsUntilTimeRule();
+
+// Whole seconds of the time of day from now until the time limit or the idle limit ends the
+// call; 0 or less when it must end now (or is ending already).
+int32_t SecondsUntilCallMustEnd();
 
 // Draws the status bar with the minutes left on row 25 of the local screen.
 void ShowStatusLine();

@@ -1,5 +1,5 @@
-// The print path. Each text reaches each side in exactly one write, with any pending cursor
-// and colour sequences joined in front of it.
+// The print path. Each text is gathered for each side with any pending cursor and colour
+// sequences joined in front of it; what is gathered leaves at the next wait (machine.h).
 #include "hostkit/output/output.h"
 
 #include "hostkit/call.h"
@@ -92,7 +92,7 @@ void EmitText(std::string_view text) {
 
   std::string remote = caller_ansi ? prefix + ansi : plain;
   remote += end;
-  Machine().line->Send(remote);
+  SendToCaller(remote);
   NoteActivity();
 
   EndCallIfCarrierLost();
@@ -141,10 +141,9 @@ void ClearScreen() {
   ClearLocalTextArea();
   if (shared.AnsiEnabled != 0) {
     // Terminals of today do not all home the cursor on a clear, as the old ones did.
-    Machine().line->Send(shared.PendingColourSeq + shared.ClearScreenSeq + shared.EscapeChar +
-                         "[H");
+    SendToCaller(shared.PendingColourSeq + shared.ClearScreenSeq + shared.EscapeChar + "[H");
   } else {
-    Machine().line->Send(shared.FormFeedChar);
+    SendToCaller(shared.FormFeedChar);
   }
   NoteActivity();
   shared.CursorRow = 1;

@@ -16,11 +16,22 @@ class LocalConsole {
  public:
   virtual ~LocalConsole() = default;
 
-  // Writes door bytes (CP437 text and ANSI sequences) and keeps the cursor model up to date.
+  // Takes door bytes (CP437 text and ANSI sequences) and keeps the cursor model up to date.
+  // The bytes are gathered; Flush writes what has been gathered in one go.
   void Write(std::string_view bytes) {
     cursor_.Feed(bytes);
-    WriteBytes(bytes);
+    gathered_.append(bytes);
   }
+
+  // Writes the gathered bytes.
+  void Flush() {
+    if (gathered_.empty()) return;
+    WriteBytes(gathered_);
+    gathered_.clear();
+  }
+
+  // Bytes taken but not yet written.
+  const std::string& Gathered() const { return gathered_; }
 
   // The next key without waiting: empty when none, one byte, or NUL + scan code for an
   // extended key.
@@ -31,6 +42,10 @@ class LocalConsole {
 
   // Descriptor to wait on for keys, or -1 when the keyboard cannot be waited on.
   virtual int KeyboardFd() const { return -1; }
+
+  // True when keyboard bytes are held back because they may start an escape sequence: the
+  // keyboard must be looked at again within kEscapeWaitNanos even if nothing more comes.
+  virtual bool Holding() const { return false; }
 
   // True when there is no local screen: output goes nowhere and no keys come.
   virtual bool Headless() const { return false; }
@@ -55,6 +70,7 @@ class LocalConsole {
 
  private:
   CursorModel cursor_;
+  std::string gathered_;
 };
 
 }  // namespace hostkit::platform

@@ -7,11 +7,10 @@
 
 #include <cerrno>
 
+#include "hostkit/platform/line_signals.h"
+
 namespace hostkit::platform {
 namespace {
-
-// How long one wait for room lasts before give_up is asked again.
-constexpr int kRoomWaitMs = 100;
 
 ssize_t WriteOnce(int fd, FdKind kind, std::string_view bytes) {
   if (kind == FdKind::kSocket)
@@ -22,29 +21,33 @@ ssize_t WriteOnce(int fd, FdKind kind, std::string_view bytes) {
 }  // namespace
 
 WriteOutcome WriteAll(int fd, FdKind kind, std::string_view bytes,
-                      const std::function<bool()>& give_up) {
+                      const std::function<bool()>& wait_for_room) {
   while (!bytes.empty()) {
     const ssize_t n = WriteOnce(fd, kind, bytes);
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));
       continue;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      poll(&p, 1, kRoomWaitMs);
-      if ((p.revents & POLLNVAL) != 0) return WriteOutcome::kGone;
-      if (give_up && give_up()) return WriteOutcome::kGaveUp;
-      continue;
-    }
-    if (n < 0 && errno == EINTR) {
-      // A signal stopped a blocked write: it may have been the one that says to stop.
-      if (give_up && give_up()) return WriteOutcome::kGaveUp;
+    // A full buffer, or a signal that stopped a blocked write (it may have been the one that
+    // says to stop).
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+      if (wait_for_room && !wait_for_room()) return WriteOutcome::kGaveUp;
       continue;
     }
     // EPIPE, ECONNRESET, EIO of a hung-up terminal, a closed descriptor: the caller is gone.
     return WriteOutcome::kGone;
   }
   return WriteOutcome::kWritten;
+}
+
+void WaitForRoomOrSignal(int room_fd, int input_fd) {
+  pollfd polls[3];
+  nfds_t count = 0;
+  polls[count++] = {room_fd, POLLOUT, 0};
+  if (input_fd >= 0) polls[count++] = {input_fd, POLLIN, 0};
+  const int wake = SignalWakeFd();
+  if (wake >= 0) polls[count++] = {wake, POLLIN, 0};
+  if (poll(polls, count, -1) > 0 && wake >= 0 && polls[count - 1].revents != 0) ClearSignalWake();
 }
 
 ssize_t ReadAvailable(int fd, FdKind kind, char* buffer, size_t size) {

@@ -23,14 +23,19 @@ enum class WriteOutcome {
   kWritten,
   // The other end has gone (closed, reset, hung up).
   kGone,
-  // give_up said so while the write waited for room.
+  // wait_for_room said so while the write waited for room.
   kGaveUp,
 };
 
-// Writes every byte: partial writes and interrupted calls are retried, and a full buffer is
-// waited on with poll. give_up is asked whenever the write has had to wait.
+// Writes every byte: partial writes and interrupted calls are retried. When the descriptor
+// takes nothing more, wait_for_room sleeps until it may (or something else happens) and
+// returns false to give the write up.
 WriteOutcome WriteAll(int fd, FdKind kind, std::string_view bytes,
-                      const std::function<bool()>& give_up);
+                      const std::function<bool()>& wait_for_room);
+
+// The plain wait for room: until room_fd can take bytes, input_fd (-1 when none) has input or
+// hangs up, or SIGHUP or SIGTERM comes.
+void WaitForRoomOrSignal(int room_fd, int input_fd);
 
 // What has arrived, without waiting: the number of bytes read into buffer, 0 when nothing is
 // there now, -1 when the other end has gone (end of file, reset, hang-up).

@@ -16,4 +16,10 @@ bool HangupSignalled();
 // installed.
 bool TerminationRequested();
 
+// A descriptor that becomes readable when SIGHUP or SIGTERM comes, -1 before the handlers are
+// installed. Every wait watches it, so a signal that comes between a look at the flags and the
+// sleep still ends the sleep at once. ClearSignalWake empties it again.
+int SignalWakeFd();
+void ClearSignalWake();
+
 }  // namespace hostkit::platform

@@ -33,6 +33,7 @@ class LinuxConsole : public LocalConsole {
   std::string ReadKey() override;
   bool KeyWaiting() override;
   int KeyboardFd() const override { return keyboard_fd_; }
+  bool Holding() const override { return decoder_.Holding(); }
   bool Headless() const override { return headless_; }
   void Settle(bool headless) override;
   bool Settled() const override { return settled_; }

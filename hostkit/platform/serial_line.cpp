@@ -75,6 +75,7 @@ bool SerialLine::Configure(int flow_control) {
   if (tcsetattr(fd_, TCSANOW, &raw) != 0) return false;
   int lines = 0;
   has_modem_lines_ = ioctl(fd_, TIOCMGET, &lines) == 0;
+  ignores_carrier_ = (raw.c_cflag & CLOCAL) != 0;
   return true;
 }
 
@@ -97,10 +98,27 @@ void SerialLine::Send(std::string_view bytes) {
   if (hung_up_ || closed_ || bytes.empty()) return;
   // A line held back by flow control is waited on; with the carrier watch on, the wait ends
   // once carrier is lost. A request to stop ends it too.
+  if (WriteAll(fd_, FdKind::kNonBlocking, bytes, [this] { return WaitForRoom(); }) ==
+      WriteOutcome::kGone)
+    hung_up_ = true;
+}
+
+// A line held back by flow control is waited on; with the carrier watch on, the wait ends once
+// carrier is lost. A request to stop ends it too.
+bool SerialLine::WaitForRoom() {
   const auto give_up = [this] {
-    return (carrier_watch_ == 1 && CarrierLost()) || TerminationRequested();
+    return hung_up_ || (carrier_watch_ == 1 && CarrierLost()) || TerminationRequested();
   };
-  if (WriteAll(fd_, FdKind::kNonBlocking, bytes, give_up) == WriteOutcome::kGone) hung_up_ = true;
+  if (give_up()) return false;
+  Pump();
+  if (hung_up_) return false;
+  return AwaitRoom(fd_, received_.Full() ? -1 : fd_) && !give_up();
+}
+
+void SerialLine::Abandon() {
+  if (hung_up_ || closed_) return;
+  SetDtr(false);
+  hung_up_ = true;
 }
 
 bool SerialLine::DataWaiting() {

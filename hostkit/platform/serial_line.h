@@ -44,6 +44,13 @@ class SerialLine : public CallerLine {
   // A modem answers commands only where there are modem lines and the device has not hung up.
   bool HasModem() const override { return has_modem_lines_ && !hung_up_; }
   int InputFd() const override { return hung_up_ || closed_ ? -1 : fd_; }
+  // With CLOCAL off the kernel hangs the terminal up when carrier drops, which the descriptor
+  // shows; with it on only the modem lines tell, so a wait looks at them once a second.
+  int64_t CarrierCheckNanos() const override {
+    return has_modem_lines_ && ignores_carrier_ && !hung_up_ ? 1'000'000'000 : 0;
+  }
+  // DTR drops and the line counts as hung up.
+  void Abandon() override;
 
  private:
   SerialLine(int fd, bool owned);
@@ -51,6 +58,7 @@ class SerialLine : public CallerLine {
   bool Configure(int flow_control);
   void Pump();
   void SetModemLine(int line, bool raised);
+  bool WaitForRoom();
 
   int fd_;
   bool owned_;
@@ -59,6 +67,8 @@ class SerialLine : public CallerLine {
   // The descriptor's file flags as the board left them (an adopted one is made non-blocking).
   int saved_flags_ = -1;
   bool has_modem_lines_ = false;
+  // CLOCAL as the board left it: the carrier detect line does not hang the terminal up.
+  bool ignores_carrier_ = false;
   ReceivedBytes received_{LineEnds::kAsSent};
   int carrier_watch_ = 0;
   bool hung_up_ = false;

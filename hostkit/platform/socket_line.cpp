@@ -59,12 +59,28 @@ void SocketLine::Send(std::string_view bytes) {
   if (gone_ || closed_ || bytes.empty()) return;
   outgoing_.clear();
   AppendTelnetEscaped(bytes, outgoing_);
-  // A full buffer is waited on; the wait ends when the board says the caller has gone or asks
-  // the door to stop (a peer that closes or resets shows as a failed write).
+  if (WriteAll(fd_, FdKind::kSocket, outgoing_, [this] { return WaitForRoom(); }) ==
+      WriteOutcome::kGone)
+    gone_ = true;
+}
+
+bool SocketLine::WaitForRoom() {
   const auto give_up = [this] {
-    return (carrier_watch_ == 1 && HangupSignalled()) || TerminationRequested();
+    return gone_ || (carrier_watch_ == 1 && HangupSignalled()) || TerminationRequested();
   };
-  if (WriteAll(fd_, FdKind::kSocket, outgoing_, give_up) == WriteOutcome::kGone) gone_ = true;
+  if (give_up()) return false;
+  // A caller who has closed its side (end of file) or reset the connection is gone, also
+  // behind keys still held.
+  Pump();
+  if (!gone_ && !shut_by_peer_ && !received_.Empty() && PeerHasGone(fd_)) shut_by_peer_ = true;
+  if (gone_ || shut_by_peer_) return false;
+  return AwaitRoom(fd_, received_.Full() ? -1 : fd_) && !give_up();
+}
+
+void SocketLine::Abandon() {
+  if (gone_ || closed_) return;
+  shutdown(fd_, SHUT_RDWR);
+  gone_ = true;
 }
 
 bool SocketLine::DataWaiting() {

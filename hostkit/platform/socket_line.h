@@ -40,10 +40,15 @@ class SocketLine : public CallerLine {
   // Lets the socket go as the board gave it (its TCP_NODELAY setting back) and closes it.
   void Close() override;
   int InputFd() const override { return gone_ || closed_ ? -1 : fd_; }
+  // Shuts the connection down both ways: a caller who takes nothing is let go.
+  void Abandon() override;
 
  private:
   // Takes in what has arrived, without waiting.
   void Pump();
+  // A send waits for room: what the caller sends is taken in meanwhile, and end of file, a
+  // reset, a hang-up or a request to stop gives the send up (false).
+  bool WaitForRoom();
 
   int fd_;
   TelnetReader reader_;

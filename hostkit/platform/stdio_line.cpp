@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "hostkit/platform/descriptor_io.h"
 #include "hostkit/platform/line_signals.h"
 #include "hostkit/platform/terminal_guard.h"
@@ -20,9 +22,25 @@ bool SameTerminal(int a, int b) {
          sa.st_rdev == sb.st_rdev;
 }
 
+// The same terminal or pipe as fd, opened again without blocking; -1 when that cannot be done
+// (a regular file, which never blocks, or a socket, which is sent to with MSG_DONTWAIT).
+int ReopenNonBlocking(int fd, FdKind& kind) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return -1;
+  if (S_ISSOCK(info.st_mode)) kind = FdKind::kSocket;
+  if (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) return -1;
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  const int reopened = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (reopened >= 0) kind = FdKind::kNonBlocking;
+  return reopened;
+}
+
 }  // namespace
 
-StdioLine::StdioLine(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {
+StdioLine::StdioLine(int input_fd, int output_fd)
+    : input_fd_(input_fd), output_fd_(output_fd), write_fd_(output_fd) {
+  if (const int reopened = ReopenNonBlocking(output_fd_, write_kind_); reopened >= 0)
+    write_fd_ = reopened;
   SavedTerminal saved[2];
   int count = 0;
   if (isatty(input_fd_) != 0 && tcgetattr(input_fd_, &saved[count].settings) == 0) {
@@ -69,10 +87,31 @@ void StdioLine::Pump() {
 
 void StdioLine::Send(std::string_view bytes) {
   if (gone_ || closed_ || bytes.empty()) return;
+  if (WriteAll(write_fd_, write_kind_, bytes, [this] { return WaitForRoom(); }) ==
+      WriteOutcome::kGone)
+    gone_ = true;
+}
+
+bool StdioLine::WaitForRoom() {
   const auto give_up = [this] {
-    return (carrier_watch_ == 1 && HangupSignalled()) || TerminationRequested();
+    return gone_ || (carrier_watch_ == 1 && HangupSignalled()) || TerminationRequested();
   };
-  if (WriteAll(output_fd_, FdKind::kShared, bytes, give_up) == WriteOutcome::kGone) gone_ = true;
+  if (give_up()) return false;
+  // End of input, or a hung-up terminal, means the caller is gone.
+  Pump();
+  if (gone_) return false;
+  return AwaitRoom(write_fd_, received_.Full() ? -1 : input_fd_) && !give_up();
+}
+
+void StdioLine::CloseWriteSide() {
+  if (write_fd_ != output_fd_) close(write_fd_);
+  write_fd_ = output_fd_;
+  write_kind_ = FdKind::kShared;
+}
+
+void StdioLine::Abandon() {
+  gone_ = true;
+  CloseWriteSide();
 }
 
 bool StdioLine::DataWaiting() {
@@ -94,6 +133,7 @@ bool StdioLine::CarrierLost() {
 void StdioLine::SetDtr(bool raised) {
   if (raised || gone_ || closed_) return;
   gone_ = true;
+  CloseWriteSide();
   // The terminal is the board's again before the door lets go of it.
   RestoreTerminal(restore_token_);
   restore_token_ = 0;
@@ -113,6 +153,7 @@ void StdioLine::PurgeReceive() {
 void StdioLine::Close() {
   if (closed_) return;
   closed_ = true;
+  CloseWriteSide();
   RestoreTerminal(restore_token_);
   restore_token_ = 0;
 }

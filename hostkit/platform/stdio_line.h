@@ -33,12 +33,20 @@ class StdioLine : public CallerLine {
   // The terminal's settings back; the descriptors stay the board's.
   void Close() override;
   int InputFd() const override { return gone_ || closed_ ? -1 : input_fd_; }
+  // Counts the caller as gone; the descriptors stay the board's.
+  void Abandon() override;
 
  private:
   void Pump();
+  bool WaitForRoom();
+  void CloseWriteSide();
 
   int input_fd_;
   int output_fd_;
+  // Where sends go: a second, non-blocking opening of the output terminal or pipe (so that a
+  // full one can be waited on without changing the board's descriptor), or output_fd_ itself.
+  int write_fd_;
+  FdKind write_kind_ = FdKind::kShared;
   ReceivedBytes received_{LineEnds::kTerminal};
   int carrier_watch_ = 0;
   bool gone_ = false;

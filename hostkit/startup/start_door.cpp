@@ -53,6 +53,7 @@ constexpr int32_t kLocLineOpen = 60960;
     RestoreBreakKeys();
   }
   SetExitCode(0);
+  FlushOutput();
   Machine().console->Restore();
   throw CallEnded{0};
 }
@@ -142,6 +143,8 @@ void OpenCallerLine(SharedRecord& shared) {
     if (!opened.opened) throw DoorFailure{kErrDeviceUnavailable, kLocLineOpen};
   }
   call.guard.port_opened = shared.ComPort != 0;
+  // A send that waits for the caller still watches the time limits.
+  Machine().line->SetRoomWait(WaitForRoom);
   Machine().line->SetCarrierWatch(0);
   if (shared.ComPort != 0) Machine().line->SetCarrierWatch(1);
   // A new line: the flush of type-ahead that follows looks once and does not wait.

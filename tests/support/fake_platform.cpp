@@ -1,6 +1,9 @@
 // The fake machine.
 #include "tests/support/fake_platform.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,7 +23,21 @@ void FakeClock::SetTimeOfDay(int32_t seconds_of_day) {
   day_origin_nanos_ = nanos_ - static_cast<int64_t>(seconds_of_day) * kNanosPerSecond;
 }
 
-int32_t FakeClock::SecondsOfDay() const {
+void FakeClock::SetTimeOfDayAfter(double after_seconds, int32_t seconds_of_day) {
+  changes_.push_back({nanos_ + static_cast<int64_t>(after_seconds * 1e9), seconds_of_day});
+}
+
+void FakeClock::Advance(int64_t nanos) {
+  const int64_t target = nanos_ + nanos;
+  while (!changes_.empty() && changes_.front().at_nanos <= target && nanos >= 0) {
+    nanos_ = std::max(nanos_, changes_.front().at_nanos);
+    SetTimeOfDay(changes_.front().seconds_of_day);
+    changes_.pop_front();
+  }
+  nanos_ = target;
+}
+
+int32_t FakeClock::SecondsOfDay() {
   const int64_t into_day =
       ((nanos_ - day_origin_nanos_) % kNanosPerDay + kNanosPerDay) % kNanosPerDay;
   return static_cast<int32_t>(into_day / kNanosPerSecond);
@@ -33,16 +50,47 @@ std::string FakeClock::TimeOfDayText() {
   return text;
 }
 
-void FakeClock::WaitForInput(std::span<const int> /*fds*/, int timeout_ms) {
-  // Nothing arrives on its own in a fake: a wait that would block lets the time pass.
+void FakeClock::Wait(const hostkit::platform::WaitSet& set) {
   ++waits_;
-  slept_ += static_cast<int64_t>(timeout_ms) * 1'000'000;
-  // A door that waits a week of fake time is waiting for input the script never gives.
-  if (slept_ > 7 * kNanosPerDay) {
+  last_wait_ = set;
+  // Tests that put a real descriptor under a fake call (a socket pair) have it looked at:
+  // what is there already ends the wait at once.
+  pollfd polls[3];
+  nfds_t count = 0;
+  for (int fd : set.input_fds)
+    if (fd >= 0) polls[count++] = {fd, POLLIN, 0};
+  if (set.room_fd >= 0) polls[count++] = {set.room_fd, POLLOUT, 0};
+  if (count > 0 && poll(polls, count, 0) > 0) {
+    wait_ends_.push_back(nanos_);
+    return;
+  }
+  int64_t end = INT64_MAX;
+  if (set.until_nanos >= 0) end = set.until_nanos;
+  if (set.wall_seconds > 0) {
+    // The start of the second wall_seconds after the one the time of day shows now.
+    const int64_t into = nanos_ - day_origin_nanos_;
+    const int64_t second = (into >= 0 ? into : into - kNanosPerSecond + 1) / kNanosPerSecond;
+    end = std::min(end, day_origin_nanos_ + (second + set.wall_seconds) * kNanosPerSecond);
+  }
+  if (next_arrival_) {
+    const int64_t arrival = next_arrival_();
+    if (arrival > nanos_) end = std::min(end, arrival);
+  }
+  // A wait on the time of day ends when the clock is set on the way.
+  if (set.wall_seconds > 0 && !changes_.empty() && changes_.front().at_nanos <= end)
+    end = std::max(nanos_, changes_.front().at_nanos);
+  // A door that waits for ever, or a week of fake time, waits for input the script never gives.
+  if (end == INT64_MAX || slept_ + (end - nanos_) > 7 * kNanosPerDay) {
     std::fprintf(stderr, "fake clock: the door waited a week for input that never came\n");
     std::abort();
   }
-  Advance(static_cast<int64_t>(timeout_ms) * 1'000'000);
+  if (end > nanos_) {
+    slept_ += end - nanos_;
+    Advance(end - nanos_);
+  } else if (!changes_.empty() && changes_.front().at_nanos <= nanos_) {
+    Advance(0);
+  }
+  wait_ends_.push_back(nanos_);
 }
 
 std::string FakeConsole::ReadKey() {
@@ -69,11 +117,13 @@ void FakeConsole::TypeText(const std::string& text, double after_seconds) {
 
 void FakeConsole::WriteBytes(std::string_view bytes) {
   ++writes_;
+  clock_->io_order() += 'C';
   output_.append(bytes);
 }
 
 void FakeLine::Send(std::string_view bytes) {
   ++sends_;
+  clock_->io_order() += 'L';
   sent_.append(bytes);
   if (sent_.size() >= drop_after_sent_ && drop_at_nanos_ < 0) drop_at_nanos_ = 0;
 }
@@ -112,6 +162,18 @@ void FakeLine::Receive(const std::string& bytes, double after_seconds) {
   for (char c : bytes) bytes_.push_back({static_cast<uint8_t>(c), ready});
 }
 
+int64_t FakeLine::NextEventAfter(int64_t now) const {
+  int64_t next = -1;
+  for (const Byte& byte : bytes_) {
+    if (byte.ready_nanos > now) {
+      next = byte.ready_nanos;
+      break;
+    }
+  }
+  if (drop_at_nanos_ > now && (next < 0 || drop_at_nanos_ < next)) next = drop_at_nanos_;
+  return next;
+}
+
 void FakeLine::DropCarrier(double after_seconds) {
   drop_at_nanos_ = clock_->MonotonicNanos() + static_cast<int64_t>(after_seconds * 1e9);
 }
@@ -129,6 +191,16 @@ FakeCall::FakeCall() : call_(std::make_unique<hostkit::Call>()) {
   call_->platform.console = std::move(console);
   call_->platform.line = std::make_unique<hostkit::platform::CallerLine>();
   call_->platform.speaker = std::move(speaker);
+  // A wait ends at the next key or byte still to come on the fake console and line.
+  auto line_alive = std::make_shared<bool>(true);
+  line_->WatchLifetime(line_alive);
+  clock_->SetNextArrival([this, line_alive] {
+    const int64_t now = clock_->MonotonicNanos();
+    int64_t next = *line_alive ? line_->NextEventAfter(now) : -1;
+    const int64_t key = console_->NextKeyAfter(now);
+    if (key > now && (next < 0 || key < next)) next = key;
+    return next;
+  });
   hostkit::SetBuiltInValues(call_->shared);
   call_->shared.ColourOption = -1;
   call_->shared.MusicOption = -1;

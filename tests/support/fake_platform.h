@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,25 +21,49 @@ class FakeClock : public hostkit::platform::Clock {
   explicit FakeClock(int32_t seconds_of_day = 12 * 3600, std::string date = "03-14-1995");
 
   std::string TimeOfDayText() override;
+  // Seconds since midnight now (wrapping at midnight).
+  int32_t SecondsOfDay() override;
   std::string DateText() override { return date_; }
   int64_t MonotonicNanos() override { return nanos_; }
   void SleepNanos(int64_t nanos) override { Advance(nanos); }
-  void WaitForInput(std::span<const int> fds, int timeout_ms) override;
+  // Nothing arrives on its own in a fake: a wait lets the time pass to the first of its ends
+  // and the next scripted arrival (a key, a byte, a carrier drop, which the fixture tells), or
+  // to a clock change that a time-of-day end notices.
+  void Wait(const hostkit::platform::WaitSet& set) override;
 
-  void Advance(int64_t nanos) { nanos_ += nanos; }
+  // Moves the time on, making the clock changes it passes.
+  void Advance(int64_t nanos);
   void AdvanceSeconds(double seconds) { Advance(static_cast<int64_t>(seconds * 1e9)); }
   void SetTimeOfDay(int32_t seconds_of_day);
-  // Seconds since midnight now (wrapping at midnight).
-  int32_t SecondsOfDay() const;
+  // The wall clock is set to seconds_of_day after the given time (a sysop's change, a time
+  // server's step): the time of day jumps while the monotonic clock runs on.
+  void SetTimeOfDayAfter(double after_seconds, int32_t seconds_of_day);
+  // The monotonic time of the next scripted arrival after now, -1 when none.
+  void SetNextArrival(std::function<int64_t()> next) { next_arrival_ = std::move(next); }
   int64_t SleptNanos() const { return slept_; }
   int waits() const { return waits_; }
+  // The last wait asked for, and when it ended.
+  const hostkit::platform::WaitSet& last_wait() const { return last_wait_; }
+  std::vector<int64_t>& wait_ends() { return wait_ends_; }
+  // The order of the writes to both sides: 'L' for each send on the line, 'C' for each write
+  // to the local console.
+  std::string& io_order() { return io_order_; }
 
  private:
+  struct ClockChange {
+    int64_t at_nanos;
+    int32_t seconds_of_day;
+  };
   int64_t nanos_ = 0;
   int64_t day_origin_nanos_ = 0;  // monotonic time at which the day began
   int64_t slept_ = 0;
   int waits_ = 0;
   std::string date_;
+  std::deque<ClockChange> changes_;
+  std::function<int64_t()> next_arrival_;
+  hostkit::platform::WaitSet last_wait_;
+  std::vector<int64_t> wait_ends_;
+  std::string io_order_;
 };
 
 // A local console that records every write and plays scripted keys, each available from a
@@ -63,9 +88,20 @@ class FakeConsole : public hostkit::platform::LocalConsole {
   const std::optional<bool>& settled_headless() const { return settled_headless_; }
   void Unsettle() { settled_headless_.reset(); }
 
-  const std::string& output() const { return output_; }
-  void ClearOutput() { output_.clear(); }
+  // Everything written, the gathered bytes too.
+  std::string output() const { return output_ + Gathered(); }
+  void ClearOutput() {
+    output_.clear();
+    Flush();
+    output_.clear();
+  }
   int writes() const { return writes_; }
+  // The monotonic time of the next key still to come after now, -1 when none.
+  int64_t NextKeyAfter(int64_t now) const {
+    for (const Key& key : keys_)
+      if (key.ready_nanos > now) return key.ready_nanos;
+    return -1;
+  }
 
  protected:
   void WriteBytes(std::string_view bytes) override;
@@ -86,6 +122,13 @@ class FakeConsole : public hostkit::platform::LocalConsole {
 class FakeLine : public hostkit::platform::CallerLine {
  public:
   explicit FakeLine(FakeClock* clock) : clock_(clock) {}
+  ~FakeLine() override {
+    if (alive_) *alive_ = false;
+  }
+  FakeLine(const FakeLine&) = delete;
+  FakeLine& operator=(const FakeLine&) = delete;
+  // Set to false when the line is destroyed (a test put another line in its place).
+  void WatchLifetime(std::shared_ptr<bool> alive) { alive_ = std::move(alive); }
 
   void SetCarrierWatch(int mode) override { carrier_watch_ = mode; }
   void Send(std::string_view bytes) override;
@@ -106,9 +149,15 @@ class FakeLine : public hostkit::platform::CallerLine {
   void DropCarrierAfterSending(size_t bytes) { drop_after_sent_ = bytes; }
   void set_has_modem(bool has_modem) { has_modem_ = has_modem; }
 
-  const std::string& sent() const { return sent_; }
-  void ClearSent() { sent_.clear(); }
+  // Everything sent, the gathered bytes too.
+  std::string sent() const { return sent_ + Gathered(); }
+  void ClearSent() {
+    Flush();
+    sent_.clear();
+  }
   int sends() const { return sends_; }
+  // The monotonic time of the next byte or carrier drop still to come after now, -1 when none.
+  int64_t NextEventAfter(int64_t now) const;
   int closes() const { return closes_; }
   int purges() const { return purges_; }
   // DTR and RTS changes in order, as "DTR0", "RTS1", ...
@@ -131,6 +180,7 @@ class FakeLine : public hostkit::platform::CallerLine {
   int64_t drop_at_nanos_ = -1;
   size_t drop_after_sent_ = SIZE_MAX;
   std::vector<std::string> control_events_;
+  std::shared_ptr<bool> alive_;
 };
 
 class FakeSpeaker : public hostkit::platform::Speaker {

@@ -83,7 +83,7 @@ class GameCall {
   ScriptedCaller& caller() { return *caller_; }
   twinclue::GameState& game() { return game_; }
   // Everything the caller received, as text.
-  const std::string& sent() { return call_.line().sent(); }
+  std::string sent() { return call_.line().sent(); }
 
  private:
   FakeCall call_;

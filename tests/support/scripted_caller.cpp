@@ -35,8 +35,14 @@ const Screen& ScriptedCaller::screen() {
   return screen_;
 }
 
+// What the caller will have seen by the time a reply of now arrives: the door sends what it
+// has gathered before it waits.
+std::string ScriptedCaller::Shown() const {
+  return line_->sent() + Gathered();
+}
+
 void ScriptedCaller::CatchUp() {
-  const std::string& sent = line_->sent();
+  const std::string sent = Shown();
   if (sent.size() > seen_) {
     screen_.Feed(std::string_view(sent).substr(seen_));
     seen_ = sent.size();
@@ -46,7 +52,7 @@ void ScriptedCaller::CatchUp() {
 bool ScriptedCaller::DataWaiting() {
   const bool waiting = line_->DataWaiting();
   if (waiting || hung_up_ || read_ < typed_) return waiting;
-  const size_t sent = line_->sent().size();
+  const size_t sent = Shown().size();
   const int64_t now = call_.clock().MonotonicNanos();
   if (sent == answered_at_) {
     if (now - answered_nanos_ > kStuckNanos) {

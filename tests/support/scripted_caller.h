@@ -45,6 +45,7 @@ class ScriptedCaller : public hostkit::platform::CallerLine {
   bool stuck() const { return stuck_; }
 
  private:
+  std::string Shown() const;
   void CatchUp();
 
   FakeCall& call_;

@@ -165,12 +165,18 @@ TEST_F(Ending, CarrierLostWhileTheClosingScreenIsSentStopsItAndHangsUp) {
   call.console().Type(kF8);
   EXPECT_EQ(EndStatus([] { hostkit::PollKey(); }), 0);
 
-  const std::string& sent = call.line().sent();
-  EXPECT_EQ(sent.find("Harbour Light"), std::string::npos);
-  EXPECT_EQ(sent.find("T W I N"), std::string::npos);
+  // The closing screen leaves at its first pause; that send finds the caller gone, and
+  // nothing of the screen follows it, only the hang-up.
+  const std::string sent = call.line().sent();
+  const auto first_dot = sent.find(" .");
+  ASSERT_NE(first_dot, std::string::npos);
+  EXPECT_EQ(sent.find(" .", first_dot + 1), std::string::npos);
   const auto hang_up = sent.find("+++AT\r\n+++ATH1\r\n");
   ASSERT_NE(hang_up, std::string::npos);
   EXPECT_EQ(sent.substr(hang_up), "+++AT\r\n+++ATH1\r\n");
+  EXPECT_EQ(
+      sent.substr(first_dot + 2, hang_up - first_dot - 2).find_first_not_of("\x1b[0;1234567m"),
+      std::string::npos);
 
   Screen local;
   FeedUpTo(local, call.console().output(), "Carrier Lost!");

@@ -1,6 +1,7 @@
 // Modem control, the caller's screen width and music on the fake machine: what goes down the
 // line, when, and what the sysop sees.
 #include "hostkit/input/modem.h"
+#include "hostkit/machine.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +196,9 @@ TEST(PlayMusic, PlaysAndSendsAsTheMusicSettingsAllow) {
     EXPECT_EQ(call.speaker().tunes,
               c.local ? std::vector<std::string>{"T120O3L8CDE"} : std::vector<std::string>{});
     EXPECT_EQ(call.line().sent(), c.remote ? "\x1b[MBT120O3L8CDE\x0e\x1b[m" : "");
-    EXPECT_EQ(call.line().sends(), c.remote ? 2 : 0);
+    // Both sequences leave together at the next wait.
+    hostkit::FlushOutput();
+    EXPECT_EQ(call.line().sends(), c.remote ? 1 : 0);
   }
 }
 

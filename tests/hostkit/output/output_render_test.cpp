@@ -5,6 +5,8 @@
 #include <string>
 
 #include "hostkit/failure.h"
+#include "hostkit/input/keys.h"
+#include "hostkit/machine.h"
 #include "hostkit/output/colour_codes.h"
 #include "hostkit/output/output.h"
 #include "tests/support/fake_platform.h"
@@ -194,8 +196,9 @@ TEST(PlainCaller, ClearScreenIsOneFormFeed) {
   EXPECT_EQ(call.line().sent(), "\f");
 }
 
-// Each printed text is one local write and one send, whatever was pending in front of it.
-TEST(PrintCost, OneWriteAndOneSendPerText) {
+// Texts printed between two waits leave in one local write and one send, the caller's first;
+// the bytes are those of each text with whatever was pending in front of it, in order.
+TEST(PrintCost, TextsBetweenTwoWaitsLeaveInOneWriteAndOneSend) {
   testing_support::FakeCall call;
   call.MakeRemote(1);
   auto& console = call.console();
@@ -206,8 +209,30 @@ TEST(PrintCost, OneWriteAndOneSendPerText) {
   Shared().CentreNextLine = 1;
   int writes = console.writes(), sends = line.sends();
   PrintText("@X0EPress (Q) to quit");
+  PrintText("and more");
+  EXPECT_EQ(console.writes() - writes, 0);
+  EXPECT_EQ(line.sends() - sends, 0);
+  call.clock().io_order().clear();
+  // The first poll after the output looks without waiting; the second waits, and sends first.
+  hostkit::PollKey();
+  EXPECT_EQ(line.sends() - sends, 0);
+  hostkit::PollKey();
   EXPECT_EQ(console.writes() - writes, 1);
   EXPECT_EQ(line.sends() - sends, 1);
+  EXPECT_EQ(call.clock().io_order(), "LC");
+  EXPECT_EQ(line.sent().find("Press"), line.sent().rfind("Press"));
+  EXPECT_LT(line.sent().find("Press"), line.sent().find("and more"));
+
+  // A long run of texts without a wait leaves in pieces of a bounded size.
+  line.ClearSent();
+  console.ClearOutput();
+  sends = line.sends();
+  for (int i = 0; i < 100; ++i) PrintText(std::string(400, 'x'));
+  EXPECT_GE(line.sends() - sends, 2);
+  EXPECT_LE(line.sends() - sends, 6);
+  hostkit::FlushOutput();
+  const std::string long_run = line.sent();
+  EXPECT_EQ(std::count(long_run.begin(), long_run.end(), 'x'), 40000);
 
   // The colour in effect prepares nothing; two changes between prints send only the last.
   line.ClearSent();
@@ -216,18 +241,38 @@ TEST(PrintCost, OneWriteAndOneSendPerText) {
   hostkit::SetColour(12, 0);
   hostkit::SetColour(14, 0);
   PrintText("x");
-  EXPECT_EQ(std::count(line.sent().begin(), line.sent().end(), '\x1b'), 1);
+  const std::string sent = line.sent();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), '\x1b'), 1);
   Screen caller(25, 80);
   caller.Feed(line.sent());
   EXPECT_EQ(caller.At(1, 1).foreground, 14);
 }
 
-TEST(CarrierLoss, EndsTheCallAfterTheText) {
+// A print that finds the caller gone ends the call; its text has nobody to reach.
+TEST(CarrierLoss, APrintAfterTheCallerHasGoneEndsTheCall) {
   testing_support::FakeCall call;
   call.MakeRemote(1);
+  call.line().set_has_modem(false);
+  PrintText("heard");
   call.line().DropCarrier();
   EXPECT_THROW(PrintText("last words"), hostkit::CallEnded);
-  EXPECT_NE(call.line().sent().find("last words"), std::string::npos);
+  EXPECT_EQ(call.line().sent().find("last words"), std::string::npos);
+}
+
+// Gathered texts leave at the next wait; the send that finds the caller gone ends the call
+// at the next print, before anything more is gathered for nobody.
+TEST(CarrierLoss, TheFirstSendAfterTheLossIsWhereItIsNoticed) {
+  testing_support::FakeCall call;
+  call.MakeRemote(1);
+  call.line().set_has_modem(false);
+  call.line().DropCarrierAfterSending(1);
+  PrintText("screen");
+  EXPECT_EQ(call.line().sends(), 0);
+  hostkit::PollKey();
+  hostkit::PollKey();
+  EXPECT_EQ(call.line().sends(), 1);
+  EXPECT_THROW(PrintText("after"), hostkit::CallEnded);
+  EXPECT_EQ(call.line().sent().find("after"), std::string::npos);
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ class WatchedLine : public hostkit::platform::CallerLine {
       : owned_(std::move(owned)), line_(line) {}
 
   uint8_t ReadByte() override {
-    if (line_.DataWaiting()) marks.push_back(line_.sent().size());
+    // What the caller has by then: the door sends what it gathered before it waits.
+    if (line_.DataWaiting()) marks.push_back(line_.sent().size() + Gathered().size());
     return line_.ReadByte();
   }
   bool DataWaiting() override { return line_.DataWaiting(); }
@@ -90,7 +91,7 @@ class Viewer : public ::testing::Test {
   // The keys, one at a time, a second after the viewer starts.
   void Keys(const std::string& keys) { call->line().Receive(keys, 1); }
 
-  const std::string& Sent() const { return call->line().sent(); }
+  std::string Sent() const { return call->line().sent() + watch->Gathered(); }
 
   // The caller's screen when key i (from 0) was taken, or once the viewer returned (i = the
   // number of keys taken).
@@ -358,12 +359,14 @@ class SlowReadingClock : public hostkit::platform::Clock {
     clock_.AdvanceSeconds(0.25);
     return clock_.TimeOfDayText();
   }
+  int32_t SecondsOfDay() override {
+    clock_.AdvanceSeconds(0.25);
+    return clock_.SecondsOfDay();
+  }
   std::string DateText() override { return clock_.DateText(); }
   int64_t MonotonicNanos() override { return clock_.MonotonicNanos(); }
   void SleepNanos(int64_t nanos) override { clock_.SleepNanos(nanos); }
-  void WaitForInput(std::span<const int> fds, int timeout_ms) override {
-    clock_.WaitForInput(fds, timeout_ms);
-  }
+  void Wait(const hostkit::platform::WaitSet& set) override { clock_.Wait(set); }
 
  private:
   testing_support::FakeClock& clock_;

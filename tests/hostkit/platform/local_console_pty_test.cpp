@@ -123,6 +123,7 @@ TEST_F(Pty, TextAreaScrollsUnderAnIntactStatusRowInUtf8) {
     hostkit::KeepStatusRowFree();
     hostkit::ConsoleWrite("line " + std::to_string(line) + "\r\n");
   }
+  hostkit::FlushOutput();
   Screen screen(25, 80, /*utf8=*/true);
   screen.Feed(Received());
   EXPECT_EQ(screen.Row(25), "STATUS █░╔═╗");
@@ -137,8 +138,10 @@ TEST_F(Pty, BytesPassUnchangedOutsideUtf8) {
   Locale plain("C");
   LinuxConsole console(slave, slave);
   ASSERT_FALSE(console.Utf8());
+  console.Flush();
   Received();
   console.Write("\xdb\x1b[1m\xb0");
+  console.Flush();
   EXPECT_EQ(Received(), "\xdb\x1b[1m\xb0");
 }
 

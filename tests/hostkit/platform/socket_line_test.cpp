@@ -311,7 +311,8 @@ TEST(SocketLine, TelnetKeyBytesReachTheGameAsTheKeyRulesSay) {
                             Bytes({IAC, SB, NAWS, 0, 81, 0, 25, IAC, SE, IAC, WILL, TTYPE}) + "c";
   ASSERT_EQ(write(fds[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
   std::vector<std::string> keys;
-  for (int poll_count = 0; poll_count < 40; ++poll_count) {
+  // Each empty poll sleeps to the next time rule on the fake clock: no more polls than needed.
+  for (int poll_count = 0; poll_count < 40 && keys.size() < 9; ++poll_count) {
     std::string key = hostkit::PollKey();
     if (!key.empty()) keys.push_back(key);
   }
