@@ -230,6 +230,7 @@ TEST_F(Pty, WaitingConsoleHoldsItsWritesUntilSettledAsTheLocalScreen) {
   Locale plain("C");
   LinuxConsole console(slave, slave, ConsoleStart::kUntilSettled);
   console.Write("\x1b[25;1HSTATUS\x1b[1;1Hfirst");
+  console.Flush();
   EXPECT_FALSE(console.Settled());
   EXPECT_FALSE(console.Headless());
   EXPECT_EQ(console.KeyboardFd(), -1);
@@ -243,6 +244,7 @@ TEST_F(Pty, WaitingConsoleHoldsItsWritesUntilSettledAsTheLocalScreen) {
   EXPECT_FALSE(console.Headless());
   EXPECT_EQ(console.KeyboardFd(), slave);
   console.Write("\r\nsecond");
+  console.Flush();
   Screen screen(25, 80, /*utf8=*/false);
   screen.Feed(Received());
   EXPECT_EQ(screen.Row(1), "first");
