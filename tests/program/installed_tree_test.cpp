@@ -1,4 +1,5 @@
-// The door as a sysop installs it: `cmake --install` of this build into a prefix of its own,
+// The door as a sysop installs it: `cmake --install` of this build into a prefix of its own (or
+// the tree that TWINCLUE_TEST_PREFIX names, such as an unpacked package's usr/ folder),
 // twinclue-setup making a door folder for a board, and the board starting the door through the
 // start script the setup wrote. A local game plays on a terminal and a caller plays over the
 // board's pty with STDIO, both from the installed programs, which stay out of the door folder.
@@ -63,6 +64,14 @@ void WriteText(const fs::path& path, const std::string& text) {
 class InstalledTree : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // An installed tree made elsewhere, such as an unpacked package's usr/ folder, is tested
+    // as it is.
+    if (const char* given = std::getenv("TWINCLUE_TEST_PREFIX"); given != nullptr && *given) {
+      prefix_ = new fs::path(given);
+      installed_ = true;
+      given_ = true;
+      return;
+    }
     char pattern[] = "/tmp/twinclue-prefix-XXXXXX";
     const char* made = mkdtemp(pattern);
     if (made == nullptr) return;
@@ -77,7 +86,7 @@ class InstalledTree : public ::testing::Test {
   static void TearDownTestSuite() {
     if (prefix_ == nullptr) return;
     std::error_code ignored;
-    fs::remove_all(*prefix_, ignored);
+    if (!given_) fs::remove_all(*prefix_, ignored);
     delete prefix_;
     prefix_ = nullptr;
   }
@@ -134,6 +143,7 @@ class InstalledTree : public ::testing::Test {
 
   static fs::path* prefix_;
   static bool installed_;
+  static bool given_;
   DoorFolder folder_{DoorFolder::Empty{}};
   int master_ = -1;
   int slave_ = -1;
@@ -144,6 +154,7 @@ class InstalledTree : public ::testing::Test {
 
 fs::path* InstalledTree::prefix_ = nullptr;
 bool InstalledTree::installed_ = false;
+bool InstalledTree::given_ = false;
 
 TEST_F(InstalledTree, ProgramsInBinAndDataInShare) {
   for (const char* program : {"twinclue", "twinclue-db", "twinclue-setup"})
@@ -152,6 +163,17 @@ TEST_F(InstalledTree, ProgramsInBinAndDataInShare) {
        {"TWINCLUE", "TWINCLUE.HLP", "TWINCLUE.SCR", "HOSTKIT.TXT", "TWINCLUE.CFG", "sysop-guide.md",
         "LICENSE", "WORDNET-LICENSE", "CHANGELOG.md"})
     EXPECT_TRUE(fs::is_regular_file(*prefix_ / "share/twinclue" / data)) << data;
+  // Boards show FILE_ID.DIZ in their file areas: at most 10 lines of at most 45 columns.
+  const std::string diz = ReadWhole(*prefix_ / "share/twinclue/FILE_ID.DIZ");
+  EXPECT_TRUE(diz.starts_with("Twin Clues ")) << diz;
+  int lines = 0;
+  for (size_t start = 0; start < diz.size(); ++lines) {
+    const size_t end = diz.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos) << "a line without CR LF: " << diz.substr(start);
+    EXPECT_LE(end - start, 45u) << diz.substr(start, end - start);
+    start = end + 2;
+  }
+  EXPECT_LE(lines, 10);
   // The installed database is the one the build made and checks.
   EXPECT_EQ(RunCommand(Quoted(Bin("twinclue-db")) + " check " +
                        Quoted(*prefix_ / "share/twinclue/TWINCLUE"))
