@@ -16,12 +16,15 @@ constexpr const char* kUsage =
     "       twinclue --help | --version\n"
     "\n"
     "Twin Clues, a word-puzzle door for bulletin-board systems. The board starts it for a\n"
-    "caller in the door's folder, which holds the puzzle database TWINCLUE, the help text\n"
-    "TWINCLUE.HLP and the texts file HOSTKIT.TXT.\n"
+    "caller in the door folder, which holds the puzzle database TWINCLUE, the help text\n"
+    "TWINCLUE.HLP and the score table TWINCLUE.SCR. The environment variable LIB names\n"
+    "the folder of the texts file HOSTKIT.TXT and the error log HOSTKIT.ERR; NODE fills\n"
+    "%NODE% in the configuration file. twinclue-setup BOARD FOLDER makes a ready door\n"
+    "folder with a start script that sets both.\n"
     "\n"
     "CONFIG-FILE (such as TWINCLUE.CFG) names the board's drop file on its first line, the\n"
     "board on its second and the sysop on its third. The words after it, in any order and\n"
-    "case, later words winning:\n"
+    "case, later words winning (at most 14 are read):\n"
     "  LOCAL             a game on this console; no drop file is read\n"
     "  STDIO             the caller is on standard input and output\n"
     "  SOCKET:n          the caller is on the connected socket n (the board's %H)\n"
@@ -36,7 +39,8 @@ constexpr const char* kUsage =
     "  MIXEDCASE         the caller's name in mixed case\n"
     "  IRQ:n, FOSSIL     taken from old boards' command lines\n"
     "\n"
-    "Example, a local game: twinclue TWINCLUE.CFG LOCAL\n";
+    "Example, a local game in a door folder: LIB=$PWD twinclue TWINCLUE.CFG LOCAL\n"
+    "The sysop's guide, sysop-guide.md, is in share/twinclue/ beside the programs' bin/.\n";
 
 }  // namespace
 

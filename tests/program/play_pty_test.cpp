@@ -159,6 +159,9 @@ TEST(ProgramHelp, HelpAloneShowsUsageWithoutACall) {
     EXPECT_TRUE(printed.starts_with("Usage: twinclue CONFIG-FILE")) << printed;
     EXPECT_NE(printed.find("SOCKET:n"), std::string::npos) << printed;
     EXPECT_NE(printed.find("PORTDEV"), std::string::npos) << printed;
+    // Where the door looks for its texts, and how a sysop gets a door folder.
+    EXPECT_NE(printed.find("environment variable LIB"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("twinclue-setup"), std::string::npos) << printed;
     // A call would have drawn on the terminal.
     EXPECT_EQ(printed.find('\x1b'), std::string::npos) << word;
   }
