@@ -39,6 +39,9 @@ struct GameState {
   int16_t CorrectCount = 0;
   int16_t AttemptedCount = 0;
   int16_t Score = 0;
+  // An answer judged and scored that AttemptedCount, raised after the turn's pause, does not
+  // count yet.
+  bool AnswerUncounted = false;
 };
 
 }  // namespace twinclue

@@ -54,10 +54,31 @@ GameEnd PlayTurns(GameState& game) {
     } else {
       AnswerWrong(game);
     }
+    game.AnswerUncounted = true;
     PrintText("");
     hostkit::PauseForKey();
     game.AttemptedCount = hostkit::util::AddSaturating(game.AttemptedCount, 1);
+    game.AnswerUncounted = false;
   }
+}
+
+// The game's result as the score table takes it.
+void SetScoreValues(const GameState& game, int16_t attempted) {
+  auto& shared = Shared();
+  shared.ExtraScoreValue1 = hostkit::util::SignedNumberText(game.CorrectCount);
+  shared.ExtraScoreValue2 = hostkit::util::SignedNumberText(attempted);
+  shared.CallerScore = game.Score;
+}
+
+// The call ends in the middle of a game (the time ran out, the caller idled or hung up): the
+// game is recorded as a quit records it, once at least one answer was judged, without the
+// questions that follow a quit. An answer judged in the turn's pause counts.
+void RecordUnfinishedGame(const GameState& game) {
+  const int16_t attempted =
+      hostkit::util::AddSaturating(game.AttemptedCount, game.AnswerUncounted ? 1 : 0);
+  if (attempted == 0) return;
+  SetScoreValues(game, attempted);
+  hostkit::RecordGameScoreAtEnd();
 }
 
 // The screen after the second pass of the whole database.
@@ -78,6 +99,9 @@ void PlayPuzzles(GameState& game) {
     game.AttemptedCount = 0;
     game.CorrectCount = 0;
     game.Score = 0;
+    game.AnswerUncounted = false;
+    // Until QuitGame records it, a call that ends without the caller keeps the game.
+    hostkit::SetEndCallHook([&game] { RecordUnfinishedGame(game); });
     const GameEnd end = PlayTurns(game);
     if (end == GameEnd::kCompleted) ShowCompletion();
     QuitGame(game);
@@ -90,9 +114,10 @@ void PlayPuzzles(GameState& game) {
 
 void QuitGame(GameState& game) {
   auto& shared = Shared();
-  shared.ExtraScoreValue1 = hostkit::util::SignedNumberText(game.CorrectCount);
-  shared.ExtraScoreValue2 = hostkit::util::SignedNumberText(game.AttemptedCount);
-  shared.CallerScore = game.Score;
+  // Recorded here; the call's end must not record it again. The score table has the game
+  // before anything of the recording is printed.
+  hostkit::SetEndCallHook(nullptr);
+  SetScoreValues(game, game.AttemptedCount);
   hostkit::RecordGameScore();
   shared.CentreNextLine = 1;
   shared.HighlightNextLine = 1;

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ struct GuardState {
   bool port_opened = false;
   // EndCall entered again while it closes the call (carrier lost during the closing screen).
   int end_call_depth = 0;
+  // What the game must still do when the call ends without it (see SetEndCallHook).
+  std::function<void()> end_call_hook;
   // Off once a trap has begun its report: a failure after that is not reported again.
   bool trapping = true;
   // A time warning is being given: the checks its bell and prints run only update the time.

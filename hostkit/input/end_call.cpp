@@ -116,12 +116,38 @@ void Finish() {
   Machine().console->Restore();
 }
 
+// The call ends by the time limit, inactivity or a lost line: the hook keeps what it keeps
+// before anything else of the end. It is taken out before it runs, so that a print of its own
+// that ends the call again (the line drops meanwhile) finds none and takes the hang-up path.
+void RunEndCallHook(EndReason reason) {
+  auto& guard = CurrentCall().guard;
+  if (!guard.end_call_hook) return;
+  if (reason == EndReason::kOther && !CarrierGone()) return;
+  const std::function<void()> hook = std::move(guard.end_call_hook);
+  guard.end_call_hook = nullptr;
+  try {
+    hook();
+  } catch (const CallEnded&) {
+    throw;
+  } catch (...) {
+    // A failure goes to the trap, whose end of the call is then the first: the closing screen
+    // or the hang-up, as after any failure.
+    guard.end_call_depth = 0;
+    throw;
+  }
+}
+
 }  // namespace
 
+void SetEndCallHook(std::function<void()> hook) {
+  CurrentCall().guard.end_call_hook = std::move(hook);
+}
+
 // Ends the call; the closing work runs at most once, however the end is re-entered.
-void EndCall() {
+void EndCall(EndReason reason) {
   auto& guard = CurrentCall().guard;
   const int depth = ++guard.end_call_depth;
+  if (depth == 1) RunEndCallHook(reason);
   // The caller may go while the closing screen is sent: the output's carrier guard comes back
   // here, and the rest of the screen is not sent. The hang-up itself runs once.
   if (depth <= 2 && CarrierGone()) {

@@ -72,6 +72,8 @@ void AppendToErrorLog(const std::string& line) {
 // and the local screen even when the report or the closing screen fails in turn.
 int Trap(const DoorFailure& failure) {
   auto& guard = CurrentCall().guard;
+  // After a failure nothing of the game runs again, not even at the end of the call.
+  guard.end_call_hook = nullptr;
   if (guard.trapping) {
     // From here on a failure is not reported again.
     guard.trapping = false;

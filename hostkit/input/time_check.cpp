@@ -102,7 +102,7 @@ void WarnCaller(int16_t minutes) {
 
   if (minutes <= 0) {
     Pause(kFarewellPauseSeconds);
-    EndCall();
+    EndCall(EndReason::kTimeUp);
   }
 }
 
@@ -138,7 +138,7 @@ void CheckInactivity() {
   SetColour(kAlertColour, 0);
   PrintText(FetchPromptLine(kInactivityLine));
   Pause(kFarewellPauseSeconds);
-  EndCall();
+  EndCall(EndReason::kInactivity);
 }
 
 int32_t SecondsUntilTimeRule() {

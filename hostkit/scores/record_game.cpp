@@ -34,6 +34,26 @@ double ScoreOfText(std::string text) {
   return util::LeadingNumber(text);
 }
 
+// The game counted and stored, then its score shown. Stored before anything is printed: a
+// print can end the call (the caller hangs up right after quitting), and the game must be in
+// the table by then.
+void StoreAndShowGameScore() {
+  auto& shared = Shared();
+  auto& scores = Scores();
+  scores.CallerPlayCount = util::AddSaturating(scores.CallerPlayCount, 1);
+  StoreGameResult();
+
+  PrintText("");
+  // The bracketed score shows in light red, without its brackets.
+  std::string message = FetchPromptLine(kScoreMessageLine);
+  util::ReplaceAll(message, "@OPTEXT@", ScoreText(shared.CallerScore));
+  shared.HighlightNextLine = 1;
+  shared.HighlightBracketColour = "FF";
+  shared.HighlightOverrideColour = "0C";
+  SetColour(10, 0);
+  PrintText(message);
+}
+
 }  // namespace
 
 void LoadCallerScore() {
@@ -85,22 +105,9 @@ void StoreGameResult() {
 
 void RecordGameScore() {
   auto& shared = Shared();
-  auto& scores = Scores();
-  scores.CallerPlayCount = util::AddSaturating(scores.CallerPlayCount, 1);
-
-  PrintText("");
   const int16_t foreground = shared.CurrentForeground;
   const int16_t background = shared.CurrentBackground;
-  // The bracketed score shows in light red, without its brackets.
-  std::string message = FetchPromptLine(kScoreMessageLine);
-  util::ReplaceAll(message, "@OPTEXT@", ScoreText(shared.CallerScore));
-  shared.HighlightNextLine = 1;
-  shared.HighlightBracketColour = "FF";
-  shared.HighlightOverrideColour = "0C";
-  SetColour(10, 0);
-  PrintText(message);
-
-  StoreGameResult();
+  StoreAndShowGameScore();
 
   const std::string question =
       FetchPromptLine(shared.ScoreKind == 3 ? kLeaderListQuestion : kScoreListQuestion);
@@ -111,6 +118,10 @@ void RecordGameScore() {
   InputLine(question, answer);
   if (answer != "N") ShowScoreList();
   SetColour(foreground, background);
+}
+
+void RecordGameScoreAtEnd() {
+  StoreAndShowGameScore();
 }
 
 }  // namespace hostkit

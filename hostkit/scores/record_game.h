@@ -8,9 +8,13 @@ namespace hostkit {
 // it once.
 void LoadCallerScore();
 
-// Records the game just ended (CallerScore, ExtraScoreValue1-3): shows the score, merges it into
-// the shared table, rewrites the table's file and the bulletins, and offers the list.
+// Records the game just ended (CallerScore, ExtraScoreValue1-3): merges it into the shared
+// table, rewrites the table's file and the bulletins, shows the score and offers the list.
 void RecordGameScore();
+
+// Records the game of a call that is ending as RecordGameScore does, without the question and
+// the list: for a game the call ends before the caller could quit it.
+void RecordGameScoreAtEnd();
 
 // The merge of RecordGameScore: the table's file read, merged and written, and the bulletins
 // written, all under one lock, so that no other node's game falls between the read and the

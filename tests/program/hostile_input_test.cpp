@@ -1,8 +1,9 @@
 // Hostile callers through the built program on a telnet socket: floods without Enter, binary
 // noise, endless telnet commands, compressed floods and a hang-up in the middle of a command.
 // Each caller is seen off the way any caller who hangs up is, and the shared score file is left
-// as it was. Telnet options the door never agreed are no more than commands to it: keys typed
-// after them arrive as typed, and a caller who hangs up behind keys typed ahead is seen going.
+// as it was, or, where the bytes answered puzzles, holds the caller's game whole. Telnet options
+// the door never agreed are no more than commands to it: keys typed after them arrive as typed,
+// and a caller who hangs up behind keys typed ahead is seen going.
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
@@ -19,8 +20,10 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +48,39 @@ struct HostileCaller {
   // The caller then shuts only its sending side and goes on reading, so that no failed send
   // tells the door it has gone: the end of its stream has to.
   bool half_close = false;
+  // The bytes answer puzzles (noise holds Enter), so the hang-up records the caller's game.
+  bool answers = false;
 };
+
+// The CR LF lines of a text.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// The score file of the sample table with the caller's one game added whole: one row in use,
+// the caller's record in row 1, every other line as it was.
+testing::AssertionResult HoldsTheCallersGame(const std::string& before, const std::string& after) {
+  const std::vector<std::string> old_lines = Lines(before);
+  std::vector<std::string> lines = Lines(after);
+  if (lines.size() != old_lines.size() || lines.size() < 8)
+    return testing::AssertionFailure() << "not the table's lines:\n" << after;
+  if (!std::regex_match(lines[7], std::regex("-?[0-9]+,ROBIN, [0-9]+, [0-9]+,,,0,,[0-9]+,"
+                                             "[0-9]{2}-[0-9]{2}-[0-9]{4}")))
+    return testing::AssertionFailure() << "not the caller's record: " << lines[7];
+  if (lines[0] != " 1, 1, 0, 2, 1, 0, 1,Twin Clues scores")
+    return testing::AssertionFailure() << "not one row in use: " << lines[0];
+  lines[0] = old_lines[0];
+  lines[7] = old_lines[7];
+  if (lines != old_lines) return testing::AssertionFailure() << "other lines changed:\n" << after;
+  return testing::AssertionSuccess();
+}
 
 void PrintTo(const HostileCaller& caller, std::ostream* out) {
   *out << caller.what;
@@ -146,7 +181,12 @@ TEST_P(HostileCallerTest, TheDoorSeesTheCallerOffAndKeepsTheScores) {
                                       .count()));
   ASSERT_TRUE(WIFEXITED(door_.status())) << "status " << door_.status();
   EXPECT_EQ(WEXITSTATUS(door_.status()), 0);
-  EXPECT_EQ(ReadWhole(folder_.path() / "TWINCLUE.SCR"), scores_before_);
+  const std::string scores_after = ReadWhole(folder_.path() / "TWINCLUE.SCR");
+  if (GetParam().answers && scores_after != scores_before_) {
+    EXPECT_TRUE(HoldsTheCallersGame(scores_before_, scores_after));
+  } else {
+    EXPECT_EQ(scores_after, scores_before_);
+  }
 }
 
 std::string Iac(std::initializer_list<int> bytes) {
@@ -219,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A megabyte of one letter with no Enter: type-ahead never grows past the line's buffer.
         HostileCaller{"a megabyte without Enter", std::string(1024 * 1024, 'x')},
         // Binary noise, IACs and all, as keys.
-        HostileCaller{"binary noise", Noise(512 * 1024)},
+        HostileCaller{"binary noise", Noise(512 * 1024), false, true},
         // Nothing but telnet commands and negotiation: none of it reaches the game.
         HostileCaller{"endless IAC", Repeated(Iac({255, 241, 255, 253, 1, 255, 251, 3}), 1 << 20)},
         // Subnegotiations that never end: the parser's buffer is bounded.
@@ -229,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Compressed input the door never agreed, 64 KB that would inflate to 10 MB of keys, then
         // the caller shuts its side: the bytes are keys and commands as they stand, and the call
         // ends at once.
-        HostileCaller{"a compressed flood", kCompressStart + EndlessDeflate(64 * 1024), true}),
+        HostileCaller{"a compressed flood", kCompressStart + EndlessDeflate(64 * 1024), true,
+                      true}),
     CaseName);
 
 // The caller starts typing the answer, sends the bytes, types the rest and plays the game to its

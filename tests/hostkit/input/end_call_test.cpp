@@ -11,8 +11,10 @@
 
 #include "hostkit/call.h"
 #include "hostkit/failure.h"
+#include "hostkit/input/error_trap.h"
 #include "hostkit/input/keys.h"
 #include "hostkit/machine.h"
+#include "hostkit/output/output.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/prompt_fixture.h"
 #include "tests/support/screen.h"
@@ -229,6 +231,72 @@ TEST(ClosingScreen, FarewellStartsANewRowWhenBothLinesExceed73RawCharacters) {
     }
     EXPECT_NE(caller.Row(farewell_row).find(". . ."), std::string::npos);
   }
+}
+
+// The hook that keeps the game in play runs for the ends the caller did not choose (the time
+// limit, inactivity, the line dropping) and for no other, and a failure's end never runs it.
+TEST(EndCallHook, RunsForTheTimeLimitInactivityAndALostLineOnly) {
+  using hostkit::EndReason;
+  struct Case {
+    const char* what;
+    std::function<void(testing_support::FakeCall&)> end;
+    bool runs;
+  };
+  const std::vector<Case> cases = {
+      {"the time limit", [](auto&) { hostkit::EndCall(EndReason::kTimeUp); }, true},
+      {"inactivity", [](auto&) { hostkit::EndCall(EndReason::kInactivity); }, true},
+      {"the line drops",
+       [](auto& call) {
+         call.line().DropCarrier();
+         hostkit::PollKey();
+       },
+       true},
+      {"the game's quit", [](auto&) { hostkit::EndCall(); }, false},
+      {"the sysop's F8",
+       [](auto& call) {
+         call.console().Type(kF8);
+         hostkit::PollKey();
+       },
+       false},
+      {"a failure, the line down as well",
+       [](auto& call) {
+         call.line().DropCarrier();
+         hostkit::RunCall([] { throw hostkit::DoorFailure{hostkit::kErrDiskFull, 61500}; });
+         throw CallEnded{0};
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::FakeCall call;
+    testing_support::PromptFixture prompts;
+    call.MakeRemote();
+    int runs = 0;
+    hostkit::SetEndCallHook([&runs] { ++runs; });
+    EXPECT_EQ(EndStatus([&] { c.end(call); }), 0);
+    EXPECT_EQ(runs, c.runs ? 1 : 0);
+  }
+}
+
+// The hook prints, and the line drops meanwhile: the print ends the call again, which takes the
+// hang-up path and does not run the hook a second time.
+TEST(EndCallHook, APrintOfTheHookThatEndsTheCallAgainHangsUpOnce) {
+  testing_support::FakeCall call;
+  testing_support::PromptFixture prompts;
+  SetClosingTexts(prompts);
+  call.MakeRemote();
+  int runs = 0;
+  hostkit::SetEndCallHook([&] {
+    ++runs;
+    call.line().DropCarrier();
+    hostkit::PrintText("kept");
+    ADD_FAILURE() << "the print did not end the call";
+  });
+  EXPECT_EQ(EndStatus([] { hostkit::EndCall(hostkit::EndReason::kTimeUp); }), 0);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(call.line().sent().find("Thanks for calling"), std::string::npos);
+  EXPECT_NE(call.console().output().find("Carrier Lost!"), std::string::npos);
+  EXPECT_EQ(call.line().closes(), 1);
 }
 
 }  // namespace

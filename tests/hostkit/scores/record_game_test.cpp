@@ -96,6 +96,17 @@ TEST_F(RecordGame, AnyAnswerButNShowsTheList) {
   }
 }
 
+// The caller hangs up right after quitting: the recording's first print finds the line down
+// and ends the call, and by then the game is in the table and its bulletin.
+TEST_F(RecordGame, TheGameIsStoredBeforeTheRecordingPrintsAnything) {
+  texts.line1 = " 1, 1, 0, 2, 1, 0, 0,";
+  fixture.WriteScoreFile(texts, {Rec("90", "ANN")});
+  fixture.call.line().DropCarrier();
+  EXPECT_THROW(Record(50, "N"), hostkit::CallEnded);
+  EXPECT_EQ(FileRows(), Padded({Rec("90", "ANN"), Rec("50", "JOHN DOE", " 3", " 4", 1, kToday)}));
+  EXPECT_NE(FileBytes(texts.plain_bulletin).find("JOHN DOE"), std::string::npos);
+}
+
 // Another node's game put a new leader above the caller after start-up found the caller in row
 // 2: the caller's result goes to the caller's row, and the row now in 2 is kept.
 TEST_F(RecordGame, OtherNodesGameMovedTheCallersRow) {
