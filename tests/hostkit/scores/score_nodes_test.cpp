@@ -324,4 +324,58 @@ TEST_F(InterruptedWrite, FailingDiskAtAnyStepLeavesOldOrNewFilesNoTemporaryFileA
   }
 }
 
+// Waits for the child up to the limit; -1 when it is still running.
+int WaitAtMost(pid_t pid, int limit_ms) {
+  for (int waited = 0; waited < limit_ms; waited += 10) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    usleep(10000);
+  }
+  return -1;
+}
+
+TEST_F(InterruptedWrite, BulletinsShowTheTableEvenWhenAnotherNodeRecordsRightAfterIt) {
+  const std::string folder = OldFolder("between");
+  // The first node stops for as long as the test says once its table is in the file's place.
+  const pid_t first = Spawn([&] {
+    bool paused = false;
+    return Merge(folder, [&](hostkit::FileStep) {
+      if (paused || FileBytes(folder + "/TWINCLUE.SCR").find("JOHN DOE") == std::string::npos)
+        return;
+      paused = true;
+      WriteBytes(folder + "/PAUSED", "");
+      while (access((folder + "/GO").c_str(), F_OK) != 0) usleep(1000);
+    });
+  });
+  for (int waited = 0; access((folder + "/PAUSED").c_str(), F_OK) != 0 && waited < 10000;
+       waited += 5)
+    usleep(5000);
+  ASSERT_EQ(access((folder + "/PAUSED").c_str(), F_OK), 0);
+  // Meanwhile a second node records its game.
+  const pid_t second = Spawn([&] {
+    if (chdir(folder.c_str()) != 0) return 10;
+    NodeCall other(fixture.prompts.prompt_path(), "JANE ROE");
+    other.call().shared().CallerScore = 70;
+    hostkit::StoreGameResult();
+    return 0;
+  });
+  const int second_done = WaitAtMost(second, 5000);
+  WriteBytes(folder + "/GO", "");
+  EXPECT_EQ(Wait(first), 0);
+  if (second_done < 0) {
+    EXPECT_EQ(Wait(second), 0);
+  } else {
+    EXPECT_EQ(second_done, 0);
+  }
+
+  // Both games are in the table, and both bulletins show that table.
+  const Files seen = FilesIn(folder);
+  for (const char* name : {"JOHN DOE", "JANE ROE"}) {
+    EXPECT_NE(seen.score.find(name), std::string::npos) << name;
+    EXPECT_NE(seen.plain.find(name), std::string::npos) << name << "\n" << seen.plain;
+    EXPECT_NE(seen.coded.find(name), std::string::npos) << name << "\n" << seen.coded;
+  }
+}
+
 }  // namespace
