@@ -41,9 +41,14 @@ void Prepare(testing_support::FakeCall& call) {
   scores.ScoreListFooter = "FOOTER";
 }
 
-// True when the text can stand in a field: it cannot end the field or the file's line.
+// True when the text can stand in a field: it cannot end the field or the file's line, and
+// holds no byte that a terminal takes as a control (below 32, 127, 128-159).
 bool FitsAField(std::string_view text) {
-  return text.find_first_of(",\r\n") == std::string_view::npos;
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == ',' || code < 32 || code == 127 || (code >= 0x80 && code <= 0x9F)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -85,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(hostkit::SortKey(record) == result.score, "a record's sort key is its score");
   for (const std::string& text :
        {result.name, result.extra1, result.extra2, result.extra3, result.game_file})
-    Check(FitsAField(hostkit::FieldText(text)), "a field text holds no comma or line end");
+    Check(FitsAField(hostkit::FieldText(text)), "a field text holds no comma or control byte");
 
   testing_support::FakeCall call;
   Prepare(call);

@@ -18,10 +18,18 @@ constexpr int32_t kLocCoded = 61601;
 
 constexpr int16_t kCodedStartLine = 3;
 
+// The name as the coded bulletin shows it: the board takes "@X" as a colour code, so a name's
+// "@X" is written "@x", which reads the same and colours nothing.
+std::string CodedName(std::string name) {
+  for (size_t at = name.find("@X"); at != std::string::npos; at = name.find("@X", at + 2))
+    name[at + 1] = 'x';
+  return name;
+}
+
 // The bulletin's lines, each ended by CR LF; prefix(n) goes in front of the part coloured by
-// prompt line n.
-template <typename Prefix>
-std::string BulletinText(Prefix prefix) {
+// prompt line n, and name(shown) gives the name as that bulletin shows it.
+template <typename Prefix, typename Name>
+std::string BulletinText(Prefix prefix, Name name) {
   const auto& scores = Scores();
   const std::string end = "\r\n";
   std::string text = end;
@@ -35,7 +43,7 @@ std::string BulletinText(Prefix prefix) {
   text += prefix(8) + scores.ScoreListHeader2 + end;
   for (int16_t r = 1; r <= Shared().ScoreTableSize; ++r) {
     DecodeScoreRecord(r);
-    text += prefix(9) + RowIndentAndRank(r) + prefix(10) + scores.RowName + prefix(11) +
+    text += prefix(9) + RowIndentAndRank(r) + prefix(10) + name(RowShownName()) + prefix(11) +
             RowPaddedScore() + RowExtraColumns() + end;
   }
   text += end;
@@ -46,12 +54,13 @@ std::string BulletinText(Prefix prefix) {
 }  // namespace
 
 std::string PlainBulletinText() {
-  return BulletinText([](int16_t) { return std::string(); });
+  return BulletinText([](int16_t) { return std::string(); },
+                      [](const std::string& name) { return name; });
 }
 
 std::string CodedBulletinText() {
   return FetchPromptLine(kCodedStartLine) + "\r\n" +
-         BulletinText([](int16_t line) { return FetchPromptLine(line); });
+         BulletinText([](int16_t line) { return FetchPromptLine(line); }, CodedName);
 }
 
 // An empty name turns that bulletin off.

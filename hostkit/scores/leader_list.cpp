@@ -70,6 +70,17 @@ void PrintRowPart(const std::string& text) {
   PrintText(text + ";");
 }
 
+// A name as the text it is: a colour code in it is printed in two pieces, "@" and the rest,
+// and a code takes effect only within one printed text.
+void PrintNameAsText(const std::string& name) {
+  size_t from = 0;
+  for (size_t at = name.find("@X"); at != std::string::npos; at = name.find("@X", at + 1)) {
+    PrintRowPart(name.substr(from, at + 1 - from));
+    from = at + 1;
+  }
+  PrintRowPart(name.substr(from));
+}
+
 }  // namespace
 
 std::string RowIndentAndRank(int16_t r) {
@@ -78,9 +89,21 @@ std::string RowIndentAndRank(int16_t r) {
          ". ";
 }
 
+std::string RowShownName() {
+  const auto& scores = Scores();
+  const size_t room = static_cast<size_t>(
+      std::max(0, kNameAndScoreWidth - static_cast<int>(scores.RowScoreText.size())));
+  std::string name = scores.RowName.substr(0, room);
+  for (char& c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code == 127 || (code >= 0x80 && code <= 0x9F)) c = '?';
+  }
+  return name;
+}
+
 std::string RowPaddedScore() {
   const auto& scores = Scores();
-  const int width = kNameAndScoreWidth - static_cast<int>(scores.RowName.size());
+  const int width = kNameAndScoreWidth - static_cast<int>(RowShownName().size());
   return RightAligned(scores.RowScoreText, width);
 }
 
@@ -153,7 +176,7 @@ void ShowScoreList() {
     SetPartColour(kRank);
     PrintRowPart(RowIndentAndRank(r));
     SetPartColour(kName);
-    PrintRowPart(scores.RowName);
+    PrintNameAsText(RowShownName());
     SetPartColour(kScore);
     PrintRowPart(RowPaddedScore());
     for (int k = 1; k <= shared.ExtraScoreCount && k <= 3; ++k) PrintRowPart(RowExtraColumn(k));

@@ -15,6 +15,9 @@ void BuildListHeaderLines();
 void ShowScoreList();
 
 // The parts of the row of the record decoded last, as row r of the list.
+// The name: cut to the room the score leaves it in their 40 columns, so that no name moves the
+// columns after it or wraps the row, and control bytes (below 32, 127, 128-159) shown as '?'.
+std::string RowShownName();
 // Indent and rank: 18 - 6 x ExtraScoreCount blanks, r in two places, ". ".
 std::string RowIndentAndRank(int16_t r);
 // The score, after the blanks that make name, blanks and score 40 characters.

@@ -39,8 +39,13 @@ std::string FieldText(std::string_view text) {
   for (char c : text) {
     const auto code = static_cast<unsigned char>(c);
     // A line end would cut the file's line and shift every row after it; other control bytes
-    // would reach other callers' screens from the score list and the bulletins.
+    // would reach other callers' screens from the score list and the bulletins. Bytes 128-159
+    // are controls too on terminals that take 8-bit codes (155 is CSI), whatever CP437 draws.
     if (code < 32 || code == 127) continue;
+    if (code >= 0x80 && code <= 0x9F) {
+      field += '?';
+      continue;
+    }
     field += c == ',' ? ';' : c;
   }
   return field;

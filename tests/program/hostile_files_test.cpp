@@ -299,7 +299,8 @@ bool QuitAtFirstPuzzle(Session& session, Terminal& sysop, DoorProcess& door) {
 
 // A local call on a 25 x 80 pty in the folder, the test being the sysop at its keyboard.
 struct LocalCall {
-  explicit LocalCall(const fs::path& folder) {
+  // Without the word LOCAL the door reads the drop file, which may say the call is local.
+  explicit LocalCall(const fs::path& folder, bool local_word = true) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -307,7 +308,8 @@ struct LocalCall {
     sysop = std::make_unique<Terminal>(master, /*utf8=*/true);
     session.Watch(sysop.get());
     DoorLaunch launch;
-    launch.args = {"TWINCLUE.CFG", "LOCAL"};
+    launch.args = {"TWINCLUE.CFG"};
+    if (local_word) launch.args.push_back("LOCAL");
     launch.stdin_fd = launch.stdout_fd = launch.stderr_fd = slave;
     launch.controlling_tty = slave;
     door.Start(launch, folder);
@@ -430,6 +432,31 @@ TEST(DescriptorLimit, AFailedOpenOfTheScoreFileNamesItsCause) {
   EXPECT_NE(shown.find("Too many files open"), std::string::npos) << call.sysop->screen().Text();
   EXPECT_NE(shown.find("File: TWINCLUE.SCR"), std::string::npos) << call.sysop->screen().Text();
   EXPECT_EQ(shown.find("is missing"), std::string::npos) << call.sysop->screen().Text();
+}
+
+// A caller's alias from the drop file reaches the score file and both bulletins without the
+// bytes that terminals take as controls (155 is CSI), and with its colour code as text.
+TEST(HostileAlias, LeavesNoControlByteOrColourCodeInTheScoreFileOrBulletins) {
+  if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the program is not built";
+  DoorFolder folder;
+  std::ofstream(folder.path() / "DOOR32.SYS", std::ios::binary)
+      << "0\r\n0\r\n38400\r\nTest BBS\r\n7\r\nRobin Caller\r\nROB\x9B"
+         "2JIN @X0E\r\n10\r\n60\r\n"
+         "1\r\n1\r\n";
+  LocalCall call(folder.path(), /*local_word=*/false);
+  ASSERT_NE(call.sysop, nullptr);
+  ASSERT_TRUE(QuitAtFirstPuzzle(call.session, *call.sysop, call.door))
+      << call.sysop->screen().Text();
+  ASSERT_TRUE(call.Finish()) << "still running:\n" << call.sysop->screen().Text();
+  EXPECT_EQ(ReadWhole(folder.path() / "HOSTKIT.ERR"), "");
+  const std::string scores = ReadWhole(folder.path() / "TWINCLUE.SCR");
+  const std::string plain = ReadWhole(folder.path() / "TWINBULL.TXT");
+  const std::string coded = ReadWhole(folder.path() / "TWINBULL.CLR");
+  EXPECT_NE(scores.find(",ROB?2JIN @X0E,"), std::string::npos) << scores;
+  EXPECT_NE(plain.find("ROB?2JIN @X0E"), std::string::npos) << plain;
+  EXPECT_NE(coded.find("ROB?2JIN @x0E"), std::string::npos) << coded;
+  for (const std::string* file : {&scores, &plain, &coded})
+    EXPECT_EQ(file->find('\x9b'), std::string::npos);
 }
 
 }  // namespace

@@ -178,4 +178,37 @@ TEST_F(LeaderList, ReadsTheTableWhenNotReadYet) {
   EXPECT_NE(screen.Row(kFirstTableRow).find("ANN"), std::string::npos) << screen.Text();
 }
 
+// Names from drop files are the callers' own text: a colour code in one shows as the text it
+// is, control bytes as '?', and a name too long for its column is cut to it, so that the score
+// and the columns after it stay where they are and no row wraps.
+TEST_F(LeaderList, NamesShowAsTextCutToTheirColumn) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const std::string alias(318, 'A');
+  for (const Case& c :
+       {Case{"@X0EBOB", "@X0EBOB"}, Case{"BOB@X4F@X", "BOB@X4F@X"}, Case{"@0E@SUE", "@0E@SUE"},
+        Case{"ROB\x9B"
+             "1m",
+             "ROB?1m"},
+        Case{alias, alias.substr(0, 38)}}) {
+    testing_support::ScoreFixture fresh;
+    fresh.call.shared().ExtraScoreCount = 2;
+    fresh.prompts.SetLine(13, "[any key]");
+    fresh.WriteScoreFile({}, {Rec("50", c.name, " 5", " 7")});
+    hostkit::ReadScoreFile(fresh.score_path());
+    fresh.call.line().Receive(" ", 1);
+    hostkit::ShowScoreList();
+    Screen seen;
+    seen.Feed(fresh.call.line().sent());
+    const std::string row = Blanks(6) + " 1. " + c.shown + Blanks(38 - c.shown.size()) + "50" +
+                            Blanks(9) + " 5" + Blanks(9) + " 7";
+    EXPECT_EQ(seen.Row(kFirstTableRow), row) << seen.Text();
+    // The name keeps its own colour, and the row after it is the next rank.
+    EXPECT_EQ(seen.At(kFirstTableRow, 12).foreground, 10) << c.shown;
+    EXPECT_EQ(seen.Row(kFirstTableRow + 1).substr(0, 10), Blanks(6) + " 2. ") << seen.Text();
+  }
+}
+
 }  // namespace
