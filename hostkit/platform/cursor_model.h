@@ -19,6 +19,8 @@ class CursorModel {
   int ScrollTop() const { return top_; }
   int ScrollBottom() const { return bottom_; }
   int Columns() const { return columns_; }
+  // True after a character in the last column: the next one goes to the start of the next row.
+  bool WrapPending() const { return column_ > columns_; }
   void SetColumns(int columns) { columns_ = columns; }
 
  private:

@@ -1,10 +1,12 @@
-// The local terminal: raw keyboard, a scroll region that leaves row 25 to the status bar,
-// CP437 output shown in the terminal's own character set, and everything put back at the end.
+// The local terminal: raw keyboard, a scroll region that leaves row 25 to the status bar, the
+// door's 80 x 25 screen fitted to the terminal's size, CP437 output shown in the terminal's own
+// character set, and everything put back at the end.
 #include "hostkit/platform/linux_console.h"
 
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
@@ -53,6 +55,25 @@ bool LocaleIsUtf8() {
     return NamesUtf8(codeset.c_str());
   }
   return false;
+}
+
+// The terminal's size; the door's own 80 x 25 when it cannot tell.
+void TerminalSize(int fd, int& rows, int& columns) {
+  winsize size{};
+  rows = kStatusRow;
+  columns = 80;
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+  rows = size.ws_row;
+  columns = size.ws_col;
+}
+
+// Bytes 0x80-0x9F are the C1 controls of an 8-bit terminal (0x9B is CSI, 0x9D OSC): text from
+// outside must not steer it. The door's own sequences are 7-bit and stay whole.
+void DisarmC1Controls(std::string& bytes) {
+  for (char& c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 && byte <= 0x9f) c = '?';
+  }
 }
 
 bool SameTerminal(int a, int b) {
@@ -127,6 +148,7 @@ LinuxConsole::~LinuxConsole() {
 
 void LinuxConsole::Restore() {
   Settle(/*headless=*/true);
+  if (restore_token_ != 0 && !fit_.TitleRestore().empty()) WriteAll(fit_.TitleRestore());
   RestoreTerminal(restore_token_);
   restore_token_ = 0;
   keyboard_fd_ = -1;
@@ -178,12 +200,19 @@ void LinuxConsole::WriteBytes(std::string_view bytes) {
         0, std::min(bytes.size(), kMostHeldBytes - std::min(kMostHeldBytes, held_.size()))));
     return;
   }
+  // The size is asked at every write, so the screen follows the window as it is resized.
+  int rows = 0;
+  int columns = 0;
+  TerminalSize(output_fd_, rows, columns);
+  fitted_.clear();
+  fit_.Translate(bytes, rows, columns, fitted_);
   if (!utf8_) {
-    WriteAll(bytes);
+    DisarmC1Controls(fitted_);
+    WriteAll(fitted_);
     return;
   }
   translated_.clear();
-  AppendCp437AsUtf8(translated_, bytes);
+  AppendCp437AsUtf8(translated_, fitted_);
   WriteAll(translated_);
 }
 

@@ -9,6 +9,7 @@
 
 #include "hostkit/platform/console.h"
 #include "hostkit/platform/key_decoder.h"
+#include "hostkit/platform/screen_fit.h"
 
 namespace hostkit::platform {
 
@@ -44,6 +45,8 @@ class LinuxConsole : public LocalConsole {
 
   // True when CP437 output is translated to UTF-8 for the terminal's locale.
   bool Utf8() const { return utf8_; }
+  // The status bar's text in the window title, on a terminal without a row 25.
+  const std::string& Title() const { return fit_.Title(); }
 
  protected:
   void WriteBytes(std::string_view bytes) override;
@@ -67,6 +70,8 @@ class LinuxConsole : public LocalConsole {
   int restore_token_ = 0;
   KeyDecoder decoder_;
   std::deque<std::string> ready_;
+  ScreenFit fit_;
+  std::string fitted_;
   std::string translated_;
 };
 

@@ -97,7 +97,8 @@ class DoorProcess {
 // One side's screen: what arrives on a descriptor, shown by a terminal emulator.
 class Terminal {
  public:
-  Terminal(int fd, bool utf8) : fd_(fd), screen_(25, 80, utf8) {}
+  Terminal(int fd, bool utf8, int rows = 25, int columns = 80)
+      : fd_(fd), screen_(rows, columns, utf8) {}
   int fd() const { return fd_; }
   const Screen& screen() const { return screen_; }
   const std::string& received() const { return received_; }

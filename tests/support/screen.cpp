@@ -29,10 +29,31 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 
 }  // namespace
 
+namespace {
+
+int TerminalProperty(VTermProp prop, VTermValue* value, void* user) {
+  const char* text = prop == VTERM_PROP_TITLE ? value->string : nullptr;
+  return Screen::OnTerminalProperty(static_cast<int>(prop), text, user);
+}
+
+VTermScreenCallbacks kCallbacks = [] {
+  VTermScreenCallbacks callbacks{};
+  callbacks.settermprop = TerminalProperty;
+  return callbacks;
+}();
+
+}  // namespace
+
+int Screen::OnTerminalProperty(int prop, const char* text, void* user) {
+  if (prop == VTERM_PROP_TITLE && text != nullptr) static_cast<Screen*>(user)->title_ = text;
+  return 1;
+}
+
 Screen::Screen(int rows, int columns, bool utf8) : rows_(rows), columns_(columns) {
   vt_ = vterm_new(rows, columns);
   vterm_set_utf8(vt_, utf8 ? 1 : 0);
   screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_set_callbacks(screen_, &kCallbacks, this);
   vterm_screen_reset(screen_, 1);
 }
 

@@ -40,12 +40,18 @@ class Screen {
   int FindRow(std::string_view needle) const;
   // The whole screen, rows joined with newlines, trailing blank rows dropped.
   std::string Text() const;
+  // The window title the bytes set (OSC 0 or 2), as the terminal took it.
+  const std::string& Title() const { return title_; }
+
+  // The emulator's report of a terminal property (user is the screen); only the title is kept.
+  static int OnTerminalProperty(int prop, const char* text, void* user);
 
  private:
   int rows_;
   int columns_;
   VTerm* vt_;
   VTermScreen* screen_;
+  std::string title_;
 };
 
 }  // namespace testing_support

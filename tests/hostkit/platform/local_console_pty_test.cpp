@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "hostkit/call.h"
+#include "hostkit/input/time_check.h"
 #include "hostkit/machine.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/screen.h"
@@ -222,6 +224,116 @@ TEST_F(Pty, HeadlessWhenAskedOrWhenOutputIsNoTerminal) {
   EXPECT_EQ(poll(&p, 1, 0), 0);
   close(pipe_fds[0]);
   close(pipe_fds[1]);
+}
+
+// The sysop resizes the window: the terminal's rows and columns.
+void Resize(int fd, int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ASSERT_EQ(ioctl(fd, TIOCSWINSZ, &size), 0);
+}
+
+// The status bar as the door draws it: the caller's name, the title, 59 minutes.
+void DrawStatusBar() {
+  auto& shared = hostkit::Shared();
+  shared.StatusText80 = "ROBIN KEEPER                        Twin Clues v2.5";
+  shared.ScreenWidth = 80;
+  shared.SecondsLeft = 59 * 60;
+  hostkit::ShowStatusLine();
+  hostkit::FlushOutput();
+}
+
+// Rows 1-24 as the viewer fills them: full rows of 80 columns, relying on the wrap at column 80,
+// the last one its key legend.
+void FillTextRows() {
+  hostkit::ConsoleWrite("\x1b[1;1H");
+  for (int row = 1; row <= 23; ++row) {
+    std::string text = "row " + std::to_string(row);
+    text.resize(80, '.');
+    hostkit::ConsoleWrite(text);
+  }
+  hostkit::ConsoleWrite("Q=Quit  1=End  2=Down");
+  hostkit::FlushOutput();
+}
+
+// On 80 x 24 there is no row 25: the bar goes to the window title and row 24 keeps the legend.
+// Once the window has a row 25 again, the bar is drawn there.
+TEST_F(Pty, TerminalWithoutRow25KeepsRow24AndShowsTheBarInTheTitle) {
+  Locale utf8("C.UTF-8");
+  Resize(master, 24, 80);
+  CallOnPty door(slave);
+  FillTextRows();
+  DrawStatusBar();
+  hostkit::ConsoleWrite("!");
+  hostkit::FlushOutput();
+  Screen screen(24, 80, /*utf8=*/true);
+  screen.Feed(Received());
+  EXPECT_EQ(screen.Row(1).substr(0, 6), "row 1.");
+  EXPECT_EQ(screen.Row(23).substr(0, 7), "row 23.");
+  // The cursor went back where it was, after the legend.
+  EXPECT_EQ(screen.Row(24), "Q=Quit  1=End  2=Down!");
+  EXPECT_EQ(screen.Title(), "ROBIN KEEPER  Twin Clues v2.5  59");
+
+  Resize(master, 25, 80);
+  DrawStatusBar();
+  Screen taller(25, 80, /*utf8=*/true);
+  taller.Feed(Received());
+  EXPECT_NE(taller.Row(25).find("Twin Clues v2.5"), std::string::npos) << taller.Text();
+}
+
+// On 100 x 30 the door wraps at column 80 itself: the rows stand as on an 80 x 25 screen, and
+// the bar on row 25.
+TEST_F(Pty, WiderTerminalWrapsAtColumn80) {
+  Locale utf8("C.UTF-8");
+  Resize(master, 30, 100);
+  CallOnPty door(slave);
+  FillTextRows();
+  DrawStatusBar();
+  Screen wide(30, 100, /*utf8=*/true);
+  wide.Feed(Received());
+  Screen reference(25, 80, /*utf8=*/true);
+  {
+    // The same bytes on the terminal the door draws for.
+    Resize(master, 25, 80);
+    CallOnPty again(slave);
+    FillTextRows();
+    DrawStatusBar();
+    reference.Feed(Received());
+  }
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(wide.Row(row), reference.Row(row)) << row;
+  EXPECT_EQ(wide.Row(26), "");
+  EXPECT_NE(wide.Row(25).find("Twin Clues v2.5"), std::string::npos);
+}
+
+// A byte 0x80-0x9F from outside is no control on an 8-bit terminal; on a UTF-8 one it is the
+// CP437 character it stands for, and the door's own sequences work on both.
+TEST_F(Pty, C1BytesNeverReachAnEightBitTerminalRaw) {
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "C");
+    Locale locale(utf8 ? "C.UTF-8" : "C");
+    CallOnPty door(slave);
+    Received();
+    hostkit::ConsoleWrite(
+        "\x1b[1;1HROBIN\x9b"
+        "31mX\x9d"
+        "2;T\a\x1b[1mY");
+    hostkit::FlushOutput();
+    const std::string bytes = Received();
+    Screen screen(25, 80, utf8);
+    screen.Feed(bytes);
+    if (utf8) {
+      EXPECT_EQ(screen.Row(1), "ROBIN\u00a231mX\u00a52;TY");
+    } else {
+      EXPECT_EQ(bytes.find_first_of("\x9b\x9d"), std::string::npos);
+      EXPECT_EQ(screen.Row(1), "ROBIN?31mX?2;TY");
+    }
+    // No colour and no title came of the bytes; the door's bold did.
+    EXPECT_EQ(screen.At(1, 10).foreground, -1);
+    EXPECT_EQ(screen.Title(), "");
+    EXPECT_EQ(screen.At(1, 15).text, "Y");
+    EXPECT_TRUE(screen.At(1, 15).bold);
+  }
 }
 
 // Until its owner is known the console touches nothing; settled as the sysop's, it takes the
