@@ -1,0 +1,119 @@
+// Fuzz target for the serial line on a pty pair (the slave stands for the serial device, taken
+// over as a board's descriptor would be): the caller's bytes go in writes of fuzzed sizes, the
+// door takes a fuzzed number of keys after each, and it must read every byte as sent, in order,
+// however the stream was split; the stream sent back arrives byte for byte. One pty pair serves
+// the whole run, so that an input costs no terminal of its own.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/support/fuzz_support.h"
+#include "hostkit/platform/serial_line.h"
+
+namespace {
+
+using fuzz_support::Check;
+
+// Each piece the door reads costs a wait for the pty's own worker, so pieces are fewer here.
+constexpr size_t kMostPieces = 4;
+// A pty moves bytes to the other side a moment after they are written.
+constexpr int kArrivalWaitMs = 1000;
+
+struct PtyPair {
+  int master = -1;
+  int slave = -1;
+};
+
+const PtyPair& Pty() {
+  static const PtyPair pair = [] {
+    PtyPair p;
+    Check(openpty(&p.master, &p.slave, nullptr, nullptr, nullptr) == 0, "a pty pair opens");
+    fcntl(p.master, F_SETFL, O_NONBLOCK);
+    return p;
+  }();
+  return pair;
+}
+
+// Reads from the master until want bytes have come or nothing comes for a while.
+std::string FromMaster(size_t want) {
+  std::string got;
+  char buffer[8192];
+  while (got.size() < want) {
+    const ssize_t n = read(Pty().master, buffer, sizeof buffer);
+    if (n > 0) {
+      got.append(buffer, static_cast<size_t>(n));
+      continue;
+    }
+    pollfd p{Pty().master, POLLIN, 0};
+    if (poll(&p, 1, kArrivalWaitMs) <= 0) break;
+  }
+  return got;
+}
+
+}  // namespace
+
+// Input: a count of pieces (up to 4), then for each its size (1-256) and how many keys the door
+// takes after it (255: all it has), then the stream; the rest goes in one write at the end.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const size_t pieces = data[0] % (kMostPieces + 1);
+  const size_t header = 1 + 2 * pieces;
+  if (size < header) return 0;
+  const std::string_view stream = fuzz_support::AsText(data + header, size - header);
+  const PtyPair& pty = Pty();
+  // Nothing of an earlier input is left on either side.
+  tcflush(pty.slave, TCIOFLUSH);
+
+  std::string read_bytes;
+  std::string sent_back;
+  {
+    std::string reason;
+    auto line = hostkit::platform::SerialLine::Adopt(pty.slave, 0, reason);
+    Check(line != nullptr, "a pty is taken over as a serial line", reason);
+    const auto take = [&](size_t most) {
+      for (size_t n = 0; n < most && line->DataWaiting(); ++n)
+        read_bytes += static_cast<char>(line->ReadByte());
+    };
+    const auto put = [&](std::string_view part) {
+      while (!part.empty()) {
+        const ssize_t n = write(pty.master, part.data(), part.size());
+        Check(n > 0, "the pty takes a piece");
+        part.remove_prefix(static_cast<size_t>(n));
+      }
+    };
+    size_t at = 0;
+    for (size_t i = 0; i < pieces && at < stream.size(); ++i) {
+      const size_t length = static_cast<size_t>(data[1 + 2 * i]) + 1;
+      const uint8_t keys = data[2 + 2 * i];
+      put(stream.substr(at, length));
+      at += std::min(length, stream.size() - at);
+      take(keys == 255 ? SIZE_MAX : keys);
+    }
+    put(stream.substr(at));
+    // Everything written arrives, a moment later.
+    while (read_bytes.size() < stream.size()) {
+      take(SIZE_MAX);
+      if (read_bytes.size() >= stream.size()) break;
+      pollfd p{pty.slave, POLLIN, 0};
+      if (poll(&p, 1, kArrivalWaitMs) <= 0) break;
+    }
+    Check(!line->DataWaiting(), "nothing more than was sent arrives");
+    Check(!line->CarrierLost(), "a line that has not hung up has carrier");
+
+    line->Send(stream);
+    sent_back = FromMaster(stream.size());
+    line->Close();
+  }
+
+  Check(read_bytes == stream, "the door reads every byte as sent, in order", read_bytes);
+  Check(sent_back == stream, "the caller gets the text byte for byte", sent_back);
+  return 0;
+}
