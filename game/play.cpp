@@ -8,6 +8,7 @@
 #include "game/puzzle.h"
 #include "game/puzzle_database.h"
 #include "game/puzzle_order.h"
+#include "game/puzzle_rules.h"
 #include "game/puzzle_screen.h"
 #include "hostkit/call.h"
 #include "hostkit/input/end_call.h"
@@ -38,10 +39,10 @@ GameEnd PlayTurns(GameState& game) {
     // The commands show their screen and bring back the same puzzle, not counted as an answer.
     while (true) {
       ShowPuzzleAndReadGuess(game);
-      if (game.Guess == "Q") return GameEnd::kQuit;
-      if (game.Guess == "H") {
+      if (game.Guess == kQuitCommand) return GameEnd::kQuit;
+      if (game.Guess == kHelpCommand) {
         ShowInstructions();
-      } else if (game.Guess == "S") {
+      } else if (game.Guess == kScoresCommand) {
         hostkit::ShowScoreList();
       } else {
         break;

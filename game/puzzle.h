@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "game/game_state.h"
 
@@ -11,9 +10,6 @@ namespace twinclue {
 // Reads the record in slot PuzzlesLeft and sets PuzzleText, LeftPart, RightPart and the
 // HiddenPart of the current pass.
 void LoadPuzzle(GameState& game);
-
-// The text as the caller sees it hidden: capitals become "*", digits "#", the rest stays.
-std::string MaskText(std::string_view text);
 
 // The answer the turn expects: RightPart in the first pass, LeftPart without its final blank in
 // the second.

@@ -10,6 +10,7 @@
 #include "hostkit/machine.h"
 #include "hostkit/platform/line_signals.h"
 #include "hostkit/util/calendar.h"
+#include "hostkit/util/screen_text.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {
@@ -31,7 +32,7 @@ bool IsDoorKey(std::string_view key) {
   if (key.size() != 1) return false;
   const char c = key[0];
   if (c == kBackspace || c == kEnter || c == kEscape) return true;
-  return c >= ' ' && c <= '~';
+  return util::IsLineCharacter(c);
 }
 
 // Most bytes one poll takes off the line while a key sequence is still unfinished, so that a

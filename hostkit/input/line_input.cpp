@@ -5,6 +5,7 @@
 #include "hostkit/input/keys.h"
 #include "hostkit/output/output.h"
 #include "hostkit/shared.h"
+#include "hostkit/util/screen_text.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {
@@ -77,7 +78,7 @@ void InputLine(std::string_view prompt, std::string& result) {
       continue;
     }
     const char cased = ApplyCase(key);
-    if (cased >= ' ' && cased <= '~') {
+    if (util::IsLineCharacter(cased)) {
       // The ";" after the echo keeps it on the row and lets a typed ";" show.
       PrintText(std::string(1, cased) + ";");
       line += cased;

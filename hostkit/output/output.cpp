@@ -10,6 +10,7 @@
 #include "hostkit/output/colour_codes.h"
 #include "hostkit/platform/line_signals.h"
 #include "hostkit/util/number_format.h"
+#include "hostkit/util/screen_text.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {
@@ -51,7 +52,7 @@ void PrintText(std::string_view text) {
   auto& shared = Shared();
   std::string work(text);
   CurrentCall().output.SuppressLineEnd = 0;
-  if (!work.empty() && work.back() == ';') {
+  if (!work.empty() && work.back() == util::kNoLineEndMark) {
     CurrentCall().output.SuppressLineEnd = 1;
     work.pop_back();
   }
@@ -70,7 +71,8 @@ void EmitText(std::string_view text) {
   std::string ansi(text);
   std::string plain(text);
   // Codes are found in the text as given; every copy of a code is replaced at its first find.
-  for (auto at = text.find("@X"); at != std::string_view::npos; at = text.find("@X", at + 1)) {
+  for (auto at = text.find(util::kColourCodeLead); at != std::string_view::npos;
+       at = text.find(util::kColourCodeLead, at + 1)) {
     std::string_view code = text.substr(at, 4);
     int foreground = code.size() > 3 ? HexDigitValue(code[3]) : 0;
     int background = code.size() > 2 ? HexDigitValue(code[2]) : 0;

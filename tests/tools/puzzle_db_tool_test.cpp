@@ -129,6 +129,14 @@ TEST_F(DbTool, EachRefusalNamesItsLineAndWritesNothing) {
       // A blank at the line's end does not hide what else is wrong with it.
       {"HOT\tDOG ", "\"HOT?DOG\" holds a character outside printable ASCII (code 9"},
       {"ice cream", "\"ICE CREAM\" repeats the puzzle of line 2"},
+      // What the game takes as a command is never an answer, in either pass.
+      {"PRESS Q", "hides \"Q\" in the first pass, which the game takes as a command"},
+      {"s curve", "hides \"S\" in the second pass, which the game takes as a command"},
+      {"VITAMIN H", "hides \"H\" in the first pass, which the game takes as a command"},
+      // What the game's print drops or changes could never be matched.
+      {"SEMI COLON;", "ends in \";\", which the game's print does not show"},
+      {"COLOUR @X0E", "holds \"@X\", which the game's print takes as a colour code"},
+      {"red @x4f", "holds \"@X\", which the game's print takes as a colour code"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -214,6 +222,9 @@ TEST_F(DbTool, CheckRefusesWhatTheGameCouldNotPlayByRecordNumber) {
       {good + Record("HOT\x01 DOG"), "record 3: \"HOT? DOG\" holds a character outside"},
       {good + Record("HOT DOG\xff"), "record 3: \"HOT DOG?\" holds a character outside"},
       {good + Record("ice cream"), "record 3: \"ICE CREAM\" repeats the puzzle of record 2"},
+      {good + Record("Q TIP"), "record 3: \"Q TIP\" hides \"Q\" in the second pass"},
+      {good + Record("HOT DOG;"), "record 3: \"HOT DOG;\" ends in \";\""},
+      {good + Record("@X1F DOG"), "record 3: \"@X1F DOG\" holds \"@X\""},
       {good + "HOT DOG", "ends with a partial record of 7 bytes"},
       {"", "holds no puzzles"},
   };
@@ -243,12 +254,71 @@ TEST_F(DbTool, CheckAcceptsFillTheGameDropsAndNotesLowerCase) {
 
 TEST_F(DbTool, HelpAndWrongUsage) {
   EXPECT_EQ(Run({"--help"}), kExitDone);
-  EXPECT_TRUE(out_.str().starts_with("Usage: twinclue-db build PAIRS-FILE DATABASE")) << out_.str();
+  EXPECT_TRUE(
+      out_.str().starts_with("Usage: twinclue-db build [--allow-ambiguous] PAIRS-FILE DATABASE"))
+      << out_.str();
   EXPECT_EQ(Run({"-h"}), kExitDone);
   EXPECT_EQ(Run({}), kExitUsage);
   EXPECT_NE(err_.str().find("Usage:"), std::string::npos);
   EXPECT_EQ(Run({"build", Path("pairs.txt")}), kExitUsage);
   EXPECT_EQ(Run({"convert", "a", "b"}), kExitUsage);
+  // The option belongs to build and check.
+  EXPECT_EQ(Run({"list", "--allow-ambiguous", Path("TWINCLUE")}), kExitUsage);
+}
+
+// Puzzles that look the same in a pass and want different answers: POWER SAW and POWER NAP in
+// the first pass, BLUE MOON and FULL MOON in the second. POWER TOOL's mask differs, and SALT
+// PEPPER stands alone. Each is named with the puzzles it collides with, by line and by record.
+TEST_F(DbTool, AmbiguousPuzzlesAreReportedWithTheirCollisionsInBothPasses) {
+  WriteBytes(Path("pairs.txt"),
+             "POWER SAW\nPOWER NAP\nPOWER TOOL\n# moons\nBLUE MOON\nFULL MOON\nSALT PEPPER\n"
+             "POWER MAN\n");
+  const std::string pairs = Path("pairs.txt");
+  EXPECT_EQ(Run({"build", pairs, Path("TWINCLUE")}), kExitRefused);
+  EXPECT_EQ(err_.str(),
+            pairs +
+                ":1: \"POWER SAW\" is ambiguous in the first pass: \"POWER ***\" is also "
+                "\"POWER NAP\" (line 2), \"POWER MAN\" (line 8)\n" +
+                pairs +
+                ":2: \"POWER NAP\" is ambiguous in the first pass: \"POWER ***\" is also "
+                "\"POWER SAW\" (line 1), \"POWER MAN\" (line 8)\n" +
+                pairs +
+                ":5: \"BLUE MOON\" is ambiguous in the second pass: \"**** MOON\" is "
+                "also \"FULL MOON\" (line 6)\n" +
+                pairs +
+                ":6: \"FULL MOON\" is ambiguous in the second pass: \"**** MOON\" is "
+                "also \"BLUE MOON\" (line 5)\n" +
+                pairs +
+                ":8: \"POWER MAN\" is ambiguous in the first pass: \"POWER ***\" is also "
+                "\"POWER SAW\" (line 1), \"POWER NAP\" (line 2)\n" +
+                pairs + ": 3 ambiguous in the first pass, 2 in the second; " + Path("TWINCLUE") +
+                " was not written\n");
+  EXPECT_FALSE(fs::exists(Path("TWINCLUE")));
+
+  // Allowed, they are counted in one note and the database is written.
+  ASSERT_EQ(Run({"build", "--allow-ambiguous", pairs, Path("TWINCLUE")}), kExitDone);
+  EXPECT_EQ(err_.str(), pairs +
+                            ": note: 3 ambiguous in the first pass, 2 in the second, allowed by "
+                            "--allow-ambiguous\n");
+  EXPECT_NE(out_.str().find("7 puzzles"), std::string::npos) << out_.str();
+
+  // The checker finds the same by record number, and fails unless they are allowed.
+  EXPECT_EQ(Run({"check", Path("TWINCLUE")}), kExitRefused);
+  const std::string err = err_.str();
+  EXPECT_NE(err.find(Path("TWINCLUE") + ": record 4: \"BLUE MOON\" is ambiguous in the second "
+                                        "pass: \"**** MOON\" is also \"FULL MOON\" (record 5)\n"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find(": record 7: \"POWER MAN\" is ambiguous in the first pass"), std::string::npos)
+      << err;
+  EXPECT_NE(err.find("0 refused, 3 ambiguous in the first pass, 2 in the second"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(Run({"check", "--allow-ambiguous", Path("TWINCLUE")}), kExitDone) << err_.str();
+  EXPECT_NE(out_.str().find("every one playable; 3 ambiguous in the first pass, 2 in the "
+                            "second, allowed"),
+            std::string::npos)
+      << out_.str();
 }
 
 // The tool tells the release it belongs to, from the build's one version.
@@ -266,6 +336,7 @@ TEST_F(DbTool, TheShippedDatabaseIsLargeAndEveryPuzzlePlayable) {
   EXPECT_GE(check.records, 2000u);
   EXPECT_TRUE(check.refusals.empty()) << check.refusals[0];
   EXPECT_TRUE(check.notices.empty()) << check.notices[0];
+  EXPECT_TRUE(check.ambiguities.empty()) << check.ambiguities[0];
 
   std::string pairs;
   ASSERT_EQ(twinclue::db::ReadWholeFile(TWINCLUE_PAIRS, pairs), "");

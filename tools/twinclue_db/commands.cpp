@@ -1,6 +1,8 @@
 // The sub-commands of twinclue-db and the dispatch between them.
 #include "tools/twinclue_db/commands.h"
 
+#include "game/puzzle_rules.h"
+#include "tools/twinclue_db/ambiguity.h"
 #include "tools/twinclue_db/database_check.h"
 #include "tools/twinclue_db/database_format.h"
 #include "tools/twinclue_db/pairs_file.h"
@@ -11,9 +13,9 @@ namespace twinclue::db {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: twinclue-db build PAIRS-FILE DATABASE\n"
+    "Usage: twinclue-db build [--allow-ambiguous] PAIRS-FILE DATABASE\n"
     "       twinclue-db list DATABASE\n"
-    "       twinclue-db check DATABASE\n"
+    "       twinclue-db check [--allow-ambiguous] DATABASE\n"
     "       twinclue-db --help | --version\n"
     "\n"
     "Makes and checks the puzzle database of Twin Clues (the file TWINCLUE in the door's\n"
@@ -24,20 +26,31 @@ constexpr const char* kUsage =
     "         the other way round). Empty lines and lines starting with # are skipped. A\n"
     "         puzzle is at most 25 characters of printable ASCII; lower-case letters are\n"
     "         upper-cased. Lines the game could not play are refused by their line number and\n"
-    "         nothing is written; otherwise the database is written beside DATABASE and then\n"
-    "         renamed over it, so it is never left half-made.\n"
+    "         nothing is written: a hidden part of Q, H or S alone (the game's commands), a\n"
+    "         last character \";\" or an \"@X\" (which the game's print drops or takes as\n"
+    "         colour), among others. So is every ambiguous puzzle, which another puzzle of the\n"
+    "         file makes look the same in a pass (the same shown part, a hidden part of the\n"
+    "         same mask) with another answer; each is named with the puzzles it collides with.\n"
+    "         Otherwise the database is written beside DATABASE and then renamed over it, so\n"
+    "         it is never left half-made.\n"
     "  list   prints the puzzles of a database, one a line, as the game reads them; the\n"
     "         listing builds the same database again.\n"
-    "  check  checks every record of a database by the same rules, and the file's length.\n"
+    "  check  checks every record of a database by the same rules, ambiguity included, and\n"
+    "         the file's length.\n"
+    "\n"
+    "  --allow-ambiguous  ambiguous puzzles are only counted, in one note, and do not stop\n"
+    "                     the build or fail the check.\n"
     "\n"
     "Exit status: 0 done, 1 refused or a file could not be read or written, 2 wrong usage.\n";
+
+constexpr std::string_view kAllowAmbiguous = "--allow-ambiguous";
 
 void Report(const std::vector<std::string>& messages, std::ostream& err) {
   for (const auto& message : messages) err << message << '\n';
 }
 
-int Build(const std::string& pairs_path, const std::string& database_path, std::ostream& out,
-          std::ostream& err) {
+int Build(const std::string& pairs_path, const std::string& database_path, bool allow_ambiguous,
+          std::ostream& out, std::ostream& err) {
   std::string contents;
   if (auto failure = ReadWholeFile(pairs_path, contents); !failure.empty()) {
     err << "twinclue-db: " << failure << '\n';
@@ -50,6 +63,22 @@ int Build(const std::string& pairs_path, const std::string& database_path, std::
     err << pairs_path << ": " << pairs.refusals.size() << " refused; " << database_path
         << " was not written\n";
     return kExitRefused;
+  }
+  const AmbiguityReport ambiguity = FindAmbiguities(pairs.puzzles);
+  if (!ambiguity.found.empty()) {
+    if (!allow_ambiguous) {
+      for (const auto& found : ambiguity.found)
+        err << pairs_path << ":" << pairs.lines[found.puzzle] << ": "
+            << AmbiguityMessage(
+                   found, pairs.puzzles,
+                   [&](size_t other) { return "line " + std::to_string(pairs.lines[other]); })
+            << '\n';
+      err << pairs_path << ": " << AmbiguityCounts(ambiguity) << "; " << database_path
+          << " was not written\n";
+      return kExitRefused;
+    }
+    err << pairs_path << ": note: " << AmbiguityCounts(ambiguity) << ", allowed by "
+        << kAllowAmbiguous << '\n';
   }
   if (auto failure = ReplaceFile(database_path, EncodeDatabase(pairs.puzzles)); !failure.empty()) {
     err << "twinclue-db: " << failure << '\n';
@@ -66,14 +95,15 @@ int List(const std::string& database_path, std::ostream& out, std::ostream& err)
     return kExitRefused;
   }
   const DatabaseRecords records = SplitRecords(bytes);
-  for (const auto& field : records.fields) out << GameText(field) << '\n';
+  for (const auto& field : records.fields) out << PuzzleTextOf(field) << '\n';
   if (records.partial_bytes != 0)
     err << database_path << ": note: a partial record of " << records.partial_bytes
         << " bytes at the end was left out, as the game leaves it\n";
   return kExitDone;
 }
 
-int Check(const std::string& database_path, std::ostream& out, std::ostream& err) {
+int Check(const std::string& database_path, bool allow_ambiguous, std::ostream& out,
+          std::ostream& err) {
   std::string bytes;
   if (auto failure = ReadWholeFile(database_path, bytes); !failure.empty()) {
     err << "twinclue-db: " << failure << '\n';
@@ -82,11 +112,16 @@ int Check(const std::string& database_path, std::ostream& out, std::ostream& err
   const DatabaseCheck check = CheckDatabase(bytes, database_path);
   Report(check.notices, err);
   Report(check.refusals, err);
-  if (!check.refusals.empty()) {
-    err << database_path << ": " << check.refusals.size() << " refused\n";
+  const bool ambiguous = !check.ambiguities.empty();
+  if (ambiguous && !allow_ambiguous) Report(check.ambiguities, err);
+  if (!check.refusals.empty() || (ambiguous && !allow_ambiguous)) {
+    err << database_path << ": " << check.refusals.size() << " refused, "
+        << AmbiguityCounts(check.ambiguity) << '\n';
     return kExitRefused;
   }
-  out << database_path << ": " << check.records << " puzzles, every one playable\n";
+  out << database_path << ": " << check.records << " puzzles, every one playable";
+  if (ambiguous) out << "; " << AmbiguityCounts(check.ambiguity) << ", allowed";
+  out << '\n';
   return kExitDone;
 }
 
@@ -101,9 +136,23 @@ int RunDbTool(const std::vector<std::string>& args, std::ostream& out, std::ostr
     out << "twinclue-db (Twin Clues) " TWINCLUE_VERSION "\n";
     return kExitDone;
   }
-  if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2], out, err);
-  if (args.size() == 2 && args[0] == "list") return List(args[1], out, err);
-  if (args.size() == 2 && args[0] == "check") return Check(args[1], out, err);
+  // The command, then its files and, for build and check, the one option anywhere among them.
+  std::vector<std::string> files;
+  bool allow_ambiguous = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == kAllowAmbiguous)
+      allow_ambiguous = true;
+    else
+      files.push_back(args[i]);
+  }
+  const std::string command = args.empty() ? std::string() : args[0];
+  const bool takes_option = command == "build" || command == "check";
+  if (!allow_ambiguous || takes_option) {
+    if (command == "build" && files.size() == 2)
+      return Build(files[0], files[1], allow_ambiguous, out, err);
+    if (command == "list" && files.size() == 1) return List(files[0], out, err);
+    if (command == "check" && files.size() == 1) return Check(files[0], allow_ambiguous, out, err);
+  }
   err << kUsage;
   return kExitUsage;
 }

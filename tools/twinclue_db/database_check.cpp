@@ -1,10 +1,11 @@
-// The checker: every record read as the game reads it and judged by the same rules as the
-// builder's, with repeats and the shape of the file besides.
+// The checker: every record read as the game reads it and judged by the game's rules, as the
+// builder judges a pairs file, with repeats, ambiguous puzzles and the shape of the file besides.
 #include "tools/twinclue_db/database_check.h"
 
 #include <map>
 
 #include "game/puzzle_database.h"
+#include "game/puzzle_rules.h"
 #include "hostkit/util/strings.h"
 #include "tools/twinclue_db/database_format.h"
 #include "tools/twinclue_db/puzzle_text.h"
@@ -23,11 +24,14 @@ DatabaseCheck CheckDatabase(std::string_view bytes, std::string_view name) {
   const DatabaseRecords records = SplitRecords(bytes);
   check.records = records.fields.size();
   std::map<std::string, size_t, std::less<>> seen;
+  // The playable puzzles, and their record numbers, for the ambiguity check.
+  std::vector<std::string> playable;
+  std::vector<size_t> numbers;
   for (size_t i = 0; i < records.fields.size(); ++i) {
     const size_t number = i + 1;
     // The rules apply to the text before upper-casing, so a lower-case letter is only noted.
     const std::string trimmed = hostkit::util::TrimBlanks(records.fields[i]);
-    const std::string text = GameText(records.fields[i]);
+    const std::string text = PuzzleTextOf(records.fields[i]);
     if (const auto fault = FindPuzzleFault(trimmed)) {
       check.refusals.push_back(Message(name, number, QuotedText(text) + " " + fault->message));
       continue;
@@ -36,11 +40,21 @@ DatabaseCheck CheckDatabase(std::string_view bytes, std::string_view name) {
       check.notices.push_back(
           Message(name, number, "note: lower-case letters, which the game shows as " + text));
     const auto [first, added] = seen.emplace(text, number);
-    if (!added)
+    if (!added) {
       check.refusals.push_back(Message(
           name, number,
           QuotedText(text) + " repeats the puzzle of record " + std::to_string(first->second)));
+      continue;
+    }
+    playable.push_back(text);
+    numbers.push_back(number);
   }
+  check.ambiguity = FindAmbiguities(playable);
+  for (const auto& ambiguity : check.ambiguity.found)
+    check.ambiguities.push_back(Message(name, numbers[ambiguity.puzzle],
+                                        AmbiguityMessage(ambiguity, playable, [&](size_t other) {
+                                          return "record " + std::to_string(numbers[other]);
+                                        })));
   const std::string file(name);
   // A cut-off record is the mark of a database that was not written whole.
   if (records.partial_bytes != 0)

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/twinclue_db/ambiguity.h"
+
 namespace twinclue::db {
 
 struct DatabaseCheck {
@@ -14,6 +16,9 @@ struct DatabaseCheck {
   std::vector<std::string> notices;
   // Records, or a shape of the file, that the game could not play well.
   std::vector<std::string> refusals;
+  // Records another record makes ambiguous in a pass, one message each, and their counts.
+  std::vector<std::string> ambiguities;
+  AmbiguityReport ambiguity;
 };
 
 // Checks the database bytes; name (the file's) opens every message, "name: record n: ...".

@@ -2,7 +2,6 @@
 #include "tools/twinclue_db/database_format.h"
 
 #include "game/puzzle_database.h"
-#include "hostkit/util/strings.h"
 
 namespace twinclue::db {
 namespace {
@@ -33,10 +32,6 @@ DatabaseRecords SplitRecords(std::string_view bytes) {
     records.fields.emplace_back(bytes.substr(0, kText));
   records.partial_bytes = bytes.size();
   return records;
-}
-
-std::string GameText(std::string_view field) {
-  return hostkit::util::UpperCase(hostkit::util::TrimBlanks(field));
 }
 
 }  // namespace twinclue::db

@@ -22,8 +22,4 @@ struct DatabaseRecords {
 // The records of a database's bytes.
 DatabaseRecords SplitRecords(std::string_view bytes);
 
-// The puzzle the game reads from a record's text: blanks and control characters at either end
-// dropped, letters upper-cased.
-std::string GameText(std::string_view field);
-
 }  // namespace twinclue::db

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "game/puzzle_rules.h"
 #include "hostkit/util/strings.h"
 #include "tools/twinclue_db/puzzle_text.h"
 
@@ -62,6 +63,7 @@ PairsReading ReadPairs(std::string_view contents, std::string_view name) {
       continue;
     }
     reading.puzzles.push_back(std::move(puzzle));
+    reading.lines.push_back(line_number);
   }
   if (reading.puzzles.empty() && reading.refusals.empty())
     reading.refusals.push_back(std::string(name) + ": holds no puzzles");

@@ -9,8 +9,9 @@
 namespace twinclue::db {
 
 struct PairsReading {
-  // The accepted puzzles in file order, upper-cased.
+  // The accepted puzzles in file order, upper-cased, and the line each stands on.
   std::vector<std::string> puzzles;
+  std::vector<size_t> lines;
   // Messages that change nothing for the game, such as lower case upper-cased.
   std::vector<std::string> notices;
   // Messages of lines that the game could not play well; any one stops the build.
