@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -319,6 +320,57 @@ TEST_F(DbTool, AmbiguousPuzzlesAreReportedWithTheirCollisionsInBothPasses) {
                             "second, allowed"),
             std::string::npos)
       << out_.str();
+}
+
+// The database goes only to a regular file or a new one: a symbolic link is written through to
+// its target, which keeps its mode, and a FIFO or a folder in the database's place, named or
+// linked to, is refused and left as it was.
+TEST_F(DbTool, BuildWritesThroughALinkAndRefusesAFifoOrAFolder) {
+  WriteBytes(Path("pairs.txt"), "SALT PEPPER\n");
+  const std::string built = Record("SALT PEPPER");
+
+  fs::create_directory(dir_ / "share");
+  WriteBytes(dir_ / "share" / "TWINCLUE", Record("OLD PUZZLE"));
+  fs::permissions(dir_ / "share" / "TWINCLUE", fs::perms(0640));
+  fs::create_symlink("share/TWINCLUE", dir_ / "TWINCLUE");
+  ASSERT_EQ(Run({"build", Path("pairs.txt"), Path("TWINCLUE")}), kExitDone) << err_.str();
+  EXPECT_TRUE(fs::is_symlink(dir_ / "TWINCLUE"));
+  EXPECT_EQ(fs::read_symlink(dir_ / "TWINCLUE"), fs::path("share/TWINCLUE"));
+  EXPECT_EQ(ReadBytes(dir_ / "share" / "TWINCLUE"), built);
+  EXPECT_EQ(fs::status(dir_ / "share" / "TWINCLUE").permissions(), fs::perms(0640));
+  std::vector<std::string> shared;
+  for (const auto& entry : fs::directory_iterator(dir_ / "share"))
+    shared.push_back(entry.path().filename().string());
+  EXPECT_EQ(shared, std::vector<std::string>{"TWINCLUE"});
+
+  // A link to a file not there yet makes it.
+  fs::create_symlink("share/NEWDB", dir_ / "NEWLINK");
+  ASSERT_EQ(Run({"build", Path("pairs.txt"), Path("NEWLINK")}), kExitDone) << err_.str();
+  EXPECT_TRUE(fs::is_symlink(dir_ / "NEWLINK"));
+  EXPECT_EQ(ReadBytes(dir_ / "share" / "NEWDB"), built);
+
+  ASSERT_EQ(mkfifo(Path("FIFO").c_str(), 0600), 0);
+  fs::create_directory(dir_ / "FOLDER");
+  fs::create_symlink("FIFO", dir_ / "TOFIFO");
+  struct Refused {
+    std::string target;
+    std::string says;
+  };
+  for (const Refused& c : {Refused{"FIFO", "it is a FIFO, not a regular file"},
+                           Refused{"FOLDER", "it is a folder, not a regular file"},
+                           Refused{"TOFIFO", "/FIFO is a FIFO, not a regular file"}}) {
+    SCOPED_TRACE(c.target);
+    EXPECT_EQ(Run({"build", Path("pairs.txt"), Path(c.target)}), kExitRefused);
+    EXPECT_NE(err_.str().find("not writing " + Path(c.target) + ": "), std::string::npos)
+        << err_.str();
+    EXPECT_NE(err_.str().find(c.says), std::string::npos) << err_.str();
+  }
+  EXPECT_TRUE(fs::is_fifo(dir_ / "FIFO"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "FOLDER"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "FOLDER"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "TOFIFO"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"FIFO", "FOLDER", "NEWLINK", "TOFIFO", "TWINCLUE",
+                                               "pairs.txt", "share"}));
 }
 
 // The tool tells the release it belongs to, from the build's one version.

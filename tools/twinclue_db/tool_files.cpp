@@ -18,13 +18,42 @@ std::string Reason(const std::string& what, const std::string& path, int error) 
   return what + " " + path + ": " + std::strerror(error);
 }
 
-// The mode for the new file: the replaced file's, or what a plain create would give.
-mode_t NewFileMode(const std::string& path) {
-  struct stat existing {};
-  if (stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
+// The mode for a new file: what a plain create would give.
+mode_t NewFileMode() {
   const mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
+}
+
+// The file a path names once its symbolic links are followed: the link's own name is never
+// replaced. A link whose target does not exist names that target, which the write creates.
+std::string LinkTarget(const std::string& path, std::string& failure) {
+  std::filesystem::path current(path);
+  // As many links as the system itself follows before it gives up (ELOOP).
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current.string();
+    std::error_code error;
+    const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+    if (error) {
+      failure = Reason("cannot follow the link", current.string(), error.value());
+      return {};
+    }
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  failure = Reason("cannot follow the link", path, ELOOP);
+  return {};
+}
+
+// What the target is, when it is something the database must not replace; "" for a regular
+// file.
+std::string NotAFileToReplace(const struct stat& info) {
+  if (S_ISREG(info.st_mode)) return "";
+  if (S_ISDIR(info.st_mode)) return "a folder";
+  if (S_ISFIFO(info.st_mode)) return "a FIFO";
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
+  if (S_ISSOCK(info.st_mode)) return "a socket";
+  return "something else";
 }
 
 // Writes every byte to fd, going on after short writes and interruptions.
@@ -52,7 +81,23 @@ std::string ReadWholeFile(const std::string& path, std::string& bytes) {
 }
 
 std::string ReplaceFile(const std::string& path, std::string_view bytes) {
-  const std::filesystem::path target(path);
+  std::string failure;
+  const std::string resolved = LinkTarget(path, failure);
+  if (!failure.empty()) return failure;
+  // Only a regular file is replaced, or a new one made: a device, a FIFO or a folder in its
+  // place stays as it is.
+  mode_t mode = NewFileMode();
+  struct stat existing {};
+  if (stat(resolved.c_str(), &existing) == 0) {
+    if (const std::string what = NotAFileToReplace(existing); !what.empty())
+      return "not writing " + path + ": " + (resolved == path ? "it" : resolved) + " is " + what +
+             ", not a regular file";
+    mode = existing.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    return Reason("cannot write", path, errno);
+  }
+
+  const std::filesystem::path target(resolved);
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   // A hidden name in the same folder, so the rename stays within one file system.
@@ -62,10 +107,10 @@ std::string ReplaceFile(const std::string& path, std::string_view bytes) {
 
   int error = 0;
   errno = 0;
-  if (!WriteAll(fd, bytes) || fsync(fd) != 0 || fchmod(fd, NewFileMode(path)) != 0)
+  if (!WriteAll(fd, bytes) || fsync(fd) != 0 || fchmod(fd, mode) != 0)
     error = errno != 0 ? errno : EIO;
   if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0 && rename(temporary.c_str(), resolved.c_str()) != 0) error = errno;
   if (error != 0) {
     unlink(temporary.c_str());
     return Reason("cannot write", path, error);
