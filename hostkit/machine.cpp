@@ -151,16 +151,6 @@ void ConsoleWrite(std::string_view text) {
     FlushOutput();
 }
 
-void ShowStopWithoutScreen(std::string_view text) {
-  auto& console = *Machine().console;
-  if (!console.Settled()) console.Settle(/*headless=*/true);
-  if (!console.Headless()) return;
-  std::string line(text);
-  line += '\n';
-  // Best effort: standard error may be closed, and nothing else is left to tell.
-  [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
-}
-
 void ScrollWindowUp(int top, int /*left*/, int bottom, int /*right*/, int lines) {
   ScrollRows(top, bottom, lines, true);
 }

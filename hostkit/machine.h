@@ -24,10 +24,6 @@ int16_t ProbeFileOpen(std::string_view name);
 
 // Writes to the local screen; byte 255 shows as a blank.
 void ConsoleWrite(std::string_view text);
-// For a stop: a local screen whose owner start-up has not settled yet is taken for the
-// caller's (nothing may reach a terminal that could be the caller's), and a headless one cannot
-// show the sysop the stop's text, so it goes to standard error as a line.
-void ShowStopWithoutScreen(std::string_view text);
 // Scrolls a rectangle of the local screen (1-based, inclusive) by lines.
 void ScrollWindowUp(int top, int left, int bottom, int right, int lines);
 void ScrollWindowDown(int top, int left, int bottom, int right, int lines);

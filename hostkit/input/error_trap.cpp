@@ -13,7 +13,9 @@
 #include <string>
 
 #include "hostkit/call.h"
+#include "hostkit/input/absent_sysop.h"
 #include "hostkit/input/end_call.h"
+#include "hostkit/input/error_log.h"
 #include "hostkit/machine.h"
 #include "hostkit/platform/dos_path.h"
 #include "hostkit/prompt_file.h"
@@ -32,40 +34,12 @@ constexpr int16_t kOtherErrorLine = 90;
 
 constexpr int16_t kErrInvalidArgument = 5;
 constexpr int32_t kLibraryLocations = 60000;
-constexpr int32_t kLocLogOpen = 60200;
-constexpr int32_t kLocLogWrite = 60201;
 
 // The prompt line that holds the message for an error number.
 int16_t MessageLine(int16_t error_number) {
   const auto* found = std::find(kListedErrors.begin(), kListedErrors.end(), error_number);
   if (found == kListedErrors.end()) return kOtherErrorLine;
   return static_cast<int16_t>(kFirstErrorLine + (found - kListedErrors.begin()));
-}
-
-// Appends one line to the error log, creating it when missing. The log is not opened for
-// sharing: the lock keeps another node's line from being written in the middle of this one.
-void AppendToErrorLog(const std::string& line) {
-  const std::string path = platform::ResolveDosPath(Shared().ErrorLogPath);
-  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
-  if (fd < 0) FailWithErrno(errno, kLocLogOpen);
-  struct flock whole {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  while (fcntl(fd, F_SETLKW, &whole) != 0 && errno == EINTR) {
-  }
-  const std::string text = line + "\r\n";
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : ENOSPC;
-      close(fd);
-      FailWithErrno(err, kLocLogWrite);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (close(fd) != 0) FailWithErrno(errno, kLocLogWrite);
 }
 
 // The trap's answer to a failure: report it once, then end the call, which releases the line
@@ -111,10 +85,12 @@ void ReportError(const DoorFailure& failure) {
     message = FetchPromptLine(MessageLine(failure.error_number));
   } catch (const DoorFailure&) {
   }
-  ShowStopWithoutScreen(head + "  " + message);
-  ConsoleWrite(head + "  " + message + shared.LineEnd);
+  const std::string text = head + "  " + message;
+  TellStandardError({text}, failure.detail);
+  TellTheCaller();
+  ConsoleWrite(text + shared.LineEnd);
   if (!failure.detail.empty()) ConsoleWrite(failure.detail + shared.LineEnd);
-  Pause(3);
+  if (StopPauseIsRead()) Pause(3);
   const std::string module =
       failure.location >= kLibraryLocations ? std::string("HOSTKIT") : shared.GameBaseName;
   std::string line =
@@ -125,15 +101,17 @@ void ReportError(const DoorFailure& failure) {
 }
 
 // Stops a door that cannot run, before the caller has seen anything.
-void FatalStop(std::string_view message) {
-  ShowStopWithoutScreen(message);
+void FatalStop(std::string_view message, std::string_view detail) {
+  TellStandardError({std::string(message)}, detail);
+  LogStop({std::string(message)}, detail);
+  TellTheCaller();
   ClearLocalTextArea();
   // The sysop must notice this whatever the sound settings.
   Machine().speaker->Tone(50, 30);
   SetLocalColour(31, 0);
   ConsoleWrite(std::string(message) + Shared().LineEnd);
   SetLocalColour(7, 0);
-  Pause(3);
+  if (StopPauseIsRead()) Pause(3);
   EndCall();
 }
 

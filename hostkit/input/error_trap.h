@@ -11,8 +11,10 @@ namespace hostkit {
 // Shows the failure in hand locally, pauses and appends its line to the error log.
 void ReportError(const DoorFailure& failure);
 
-// Stops a door that cannot run: local message, tone, pause, EndCall. Never returns.
-[[noreturn]] void FatalStop(std::string_view message);
+// Stops a door that cannot run: local message, tone, pause, EndCall. Never returns. When nobody
+// watches the local screen the message and the detail (the file or value at fault) go to
+// standard error and the error log as well; a caller on the line is told in one line.
+[[noreturn]] void FatalStop(std::string_view message, std::string_view detail = {});
 
 // Runs a whole call: failures go to the trap (report, log, EndCall); returns the exit status.
 int RunCall(const std::function<void()>& body);

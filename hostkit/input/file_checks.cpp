@@ -3,11 +3,14 @@
 // and reads its file.
 #include "hostkit/input/file_checks.h"
 
+#include <unistd.h>
+
 #include <string>
 
 #include "hostkit/file_failures.h"
 #include "hostkit/input/error_trap.h"
 #include "hostkit/machine.h"
+#include "hostkit/platform/dos_path.h"
 #include "hostkit/prompt_file.h"
 #include "hostkit/util/strings.h"
 
@@ -18,10 +21,20 @@ constexpr int16_t kMissingFileLine = 24;
 
 }  // namespace
 
+// Where the door looked for a file, as a whole Linux path: a name relative to the door's
+// working folder, or with a DOS drive in it, is not always the file a board's set-up meant.
+std::string LookedFor(std::string_view path) {
+  std::string resolved = platform::ResolveDosPath(path);
+  if (resolved.empty() || resolved.front() == '/') return resolved;
+  char here[4096];
+  if (getcwd(here, sizeof here) == nullptr) return resolved;
+  return std::string(here) + "/" + resolved;
+}
+
 void StopForMissingFile(std::string_view path) {
   std::string message = FetchPromptLine(kMissingFileLine);
   util::ReplaceAll(message, "@OPTEXT@", path);
-  FatalStop(message);
+  FatalStop(message, "Looked for: " + LookedFor(path));
 }
 
 // 1 when the file can be opened for reading.

@@ -28,4 +28,7 @@ platform::DoorFileOpen OpenRequiredFile(std::string_view name, platform::DoorFil
 // a failed read is a failure at the location too.
 std::string ReadRequiredFile(std::string_view name, platform::DoorFileKind kind, int32_t location);
 
+// The whole Linux path at which the door looks for a DOS-style name.
+std::string LookedFor(std::string_view path);
+
 }  // namespace hostkit

@@ -10,6 +10,7 @@
 
 #include "hostkit/call.h"
 #include "hostkit/failure.h"
+#include "hostkit/input/absent_sysop.h"
 #include "hostkit/input/error_trap.h"
 #include "hostkit/input/file_checks.h"
 #include "hostkit/input/keys.h"
@@ -41,15 +42,20 @@ constexpr int16_t kOldestSystem = 310;
 constexpr int32_t kLocLineOpen = 60960;
 
 // Stops before the prompt-text file can be used, so the two lines are built in: on the local
-// screen only, in light red, with the tone. Nothing has been sent to a caller or logged. Once
-// the break keys are hooked the sysop gets 3 seconds to read the lines, and the keys go back.
-[[noreturn]] void StopWithFixedLines(std::string_view first, std::string_view second) {
-  ShowStopWithoutScreen(std::string(first) + "\n" + std::string(second));
+// screen, in light red, with the tone. Nothing has been sent to a caller. Once the break keys
+// are hooked the sysop gets 3 seconds to read the lines, and the keys go back. When nobody
+// watches the screen the lines and the detail go to standard error, and to the error log once
+// its folder is known.
+[[noreturn]] void StopWithFixedLines(std::string_view first, std::string_view second,
+                                     std::string_view detail, bool log_known) {
+  const std::vector<std::string> text = {std::string(first), std::string(second)};
+  TellStandardError(text, detail);
+  if (log_known) LogStop(text, detail);
   SetLocalColour(12, 0);
   ConsoleWrite(std::string(first) + "\r\n" + std::string(second) + "\r\n");
   Machine().speaker->Tone(50, 30);
   if (CurrentCall().machine.break_guard_installed) {
-    Pause(3);
+    if (StopPauseIsRead()) Pause(3);
     RestoreBreakKeys();
   }
   SetExitCode(0);
@@ -169,7 +175,8 @@ void StartDoor(const std::vector<std::string>& args) {
   const char* lib = std::getenv("LIB");
   if (lib == nullptr || *lib == '\0')
     StopWithFixedLines("Environment variable: LIB is missing!  Please see DOCS.",
-                       "In AUTOEXEC.BAT add: SET LIB=<LOCATION OF HOSTKIT.TXT>");
+                       "In AUTOEXEC.BAT add: SET LIB=<LOCATION OF HOSTKIT.TXT>",
+                       lib == nullptr ? "LIB is not set" : "LIB is empty", /*log_known=*/false);
   std::string folder = lib;
   // On Linux the directory may end in '/' as well.
   if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
@@ -194,10 +201,12 @@ void StartDoor(const std::vector<std::string>& args) {
       break;
     case PromptFileState::kMissing:
       StopWithFixedLines("File: HOSTKIT.TXT is missing!  Please see SYSOP.DOC.",
-                         "Put HOSTKIT.TXT in AUTOEXEC.BAT's <SET LIB=> directory.");
+                         "Put HOSTKIT.TXT in AUTOEXEC.BAT's <SET LIB=> directory.",
+                         "Looked for: " + LookedFor(shared.PromptFilePath), /*log_known=*/true);
     case PromptFileState::kUnusable:
       StopWithFixedLines("File: HOSTKIT.TXT cannot be read (" + unusable + ").",
-                         "Put a readable HOSTKIT.TXT in AUTOEXEC.BAT's <SET LIB=> directory.");
+                         "Put a readable HOSTKIT.TXT in AUTOEXEC.BAT's <SET LIB=> directory.",
+                         "Looked for: " + LookedFor(shared.PromptFilePath), /*log_known=*/true);
   }
 
   // Environment, command line, configuration path, keywords.

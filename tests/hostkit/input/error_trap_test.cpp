@@ -87,6 +87,7 @@ TEST_F(Trap, ReportShowsTheMessageLocallyAndLogsOneLine) {
     SCOPED_TRACE(c.logged);
     std::filesystem::remove(prompts.log_path());
     call.console().ClearOutput();
+    call.line().ClearSent();
     StartAt(21 * 3600 + 7 * 60 + 42);
 
     hostkit::ReportError(DoorFailure{c.error, c.location});
@@ -97,9 +98,10 @@ TEST_F(Trap, ReportShowsTheMessageLocallyAndLogsOneLine) {
                                 std::to_string(c.location) + "  Line " +
                                 std::to_string(c.message_line));
     EXPECT_EQ(prompts.LogText(), c.logged + "\r\n");
+    // The caller on the line reads one plain line of it, nothing of the report itself.
+    EXPECT_EQ(call.line().sent(),
+              "\r\nThis door is not set up correctly; the sysop has been told.\r\n");
   }
-  // The caller sees nothing of a report.
-  EXPECT_EQ(call.line().sent(), "");
 }
 
 TEST_F(Trap, LogGrowsByOneLinePerFailure) {
@@ -199,6 +201,29 @@ TEST(FatalStop, WarnsTheSysopLocallyAndEndsTheCall) {
   EXPECT_GT(call.clock().MonotonicNanos() - start, 5'800'000'000);
   // A line that start-up never opened is left alone.
   EXPECT_EQ(call.line().closes(), 0);
+}
+
+// With the caller on a socket nobody watches the local screen: the stop goes to the error log
+// as well, its text and the file at fault indented under a line of the log's form, control
+// bytes shown as '?'. The caller, whose line is open, reads one plain line first.
+TEST(FatalStop, WhenNobodyWatchesItIsLoggedAndTheCallerIsTold) {
+  for (bool socket : {false, true}) {
+    SCOPED_TRACE(socket);
+    testing_support::FakeCall call;
+    testing_support::PromptFixture prompts;
+    call.MakeRemote();
+    call.call().transport.kind =
+        socket ? hostkit::TransportChoice::Kind::kSocket : hostkit::TransportChoice::Kind::kSerial;
+    call.clock().SetTimeOfDay(21 * 3600 + 7 * 60 + 42);
+    EXPECT_THROW(hostkit::FatalStop("File: X.HLP is missing!\x1b[5m", "Looked for: /d/X.HLP"),
+                 hostkit::CallEnded);
+    EXPECT_EQ(prompts.LogText(), socket ? "HOSTKIT Stop on 03-14-1995 at 21:07:42.\r\n"
+                                          "  File: X.HLP is missing!?[5m\r\n"
+                                          "  Looked for: /d/X.HLP\r\n"
+                                        : "");
+    const std::string told = "\r\nThis door is not set up correctly; the sysop has been told.\r\n";
+    EXPECT_EQ(call.line().sent().rfind(told, 0), 0u) << call.line().sent();
+  }
 }
 
 }  // namespace

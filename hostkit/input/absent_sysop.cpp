@@ -1,0 +1,94 @@
+// Telling a sysop who does not watch the local screen, and the caller already on the line.
+#include "hostkit/input/absent_sysop.h"
+
+#include <unistd.h>
+
+#include "hostkit/call.h"
+#include "hostkit/failure.h"
+#include "hostkit/input/error_log.h"
+#include "hostkit/machine.h"
+#include "hostkit/util/strings.h"
+
+namespace hostkit {
+namespace {
+
+bool CallerOnSocket() {
+  return CurrentCall().transport.kind == TransportChoice::Kind::kSocket;
+}
+
+// The caller's line is open and the caller has not gone.
+bool CallerOnTheLine() {
+  const auto& call = CurrentCall();
+  return call.guard.port_opened && call.shared.ComPort != 0 && !Machine().line->CarrierLost();
+}
+
+// Every line of a report to standard error starts with the program's name, as a board's log
+// holds the lines of many programs.
+std::string ProgramName() {
+  const std::string name = util::LowerCase(Shared().GameBaseName);
+  return name.empty() ? std::string("hostkit") : name;
+}
+
+void WriteStandardError(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(STDERR_FILENO, bytes.data() + done, bytes.size() - done);
+    // Best effort: standard error may be closed, and nothing else is left to tell.
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+bool NobodyWatchesTheScreen() {
+  auto& console = *Machine().console;
+  if (!console.Settled()) console.Settle(/*headless=*/true);
+  return console.Headless() || CallerOnSocket();
+}
+
+void TellStandardError(const std::vector<std::string>& text, std::string_view detail) {
+  if (!NobodyWatchesTheScreen()) return;
+  // A sysop at the local screen has it there already; a board that hands over a socket keeps
+  // standard error in its log, unless it left it on that same terminal.
+  if (!Machine().console->Headless() && isatty(STDERR_FILENO) == 1) return;
+  const std::string name = ProgramName() + ": ";
+  std::string bytes;
+  for (const auto& line : text) bytes += name + PlainText(line) + "\n";
+  if (!detail.empty()) bytes += name + "  " + PlainText(detail) + "\n";
+  WriteStandardError(bytes);
+}
+
+void LogStop(const std::vector<std::string>& text, std::string_view detail) {
+  if (!NobodyWatchesTheScreen()) return;
+  std::string entry = "HOSTKIT Stop on " + SystemDateText() + " at " + SystemTimeText() + ".";
+  for (const auto& line : text) entry += "\r\n  " + PlainText(line);
+  if (!detail.empty()) entry += "\r\n  " + PlainText(detail);
+  try {
+    AppendToErrorLog(entry);
+  } catch (const DoorFailure& failure) {
+    TellStandardError({"The error log " + Shared().ErrorLogPath + " cannot be written (error " +
+                       util::NumberText(failure.error_number) + ")."},
+                      {});
+  }
+}
+
+void TellTheCaller() {
+  if (!CallerOnTheLine()) return;
+  Machine().line->Send("\r\n" + std::string(kNotSetUpLine) + "\r\n");
+}
+
+bool StopPauseIsRead() {
+  return !Machine().console->Headless() || CallerOnTheLine();
+}
+
+std::string PlainText(std::string_view text) {
+  std::string plain(text);
+  for (char& c : plain) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F)) c = '?';
+  }
+  return plain;
+}
+
+}  // namespace hostkit
