@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "hostkit/failure.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {
@@ -120,8 +121,16 @@ void SplitCommandLine(const std::vector<std::string>& args, StartInputs& inputs)
 }
 
 void ApplyCommandWords(StartInputs& inputs, SharedRecord& shared, TransportChoice& transport) {
-  for (int16_t i = 1; i <= inputs.CommandWordCount; ++i)
-    ApplyWord(inputs.CommandWords[static_cast<size_t>(i)], inputs, shared, transport);
+  for (int16_t i = 1; i <= inputs.CommandWordCount; ++i) {
+    const std::string& word = inputs.CommandWords[static_cast<size_t>(i)];
+    // A number its field cannot hold: the sysop is told which word it was.
+    try {
+      ApplyWord(word, inputs, shared, transport);
+    } catch (DoorFailure& failure) {
+      if (failure.detail.empty()) failure.detail = "Command word: " + word;
+      throw;
+    }
+  }
 }
 
 }  // namespace hostkit

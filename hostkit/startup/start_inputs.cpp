@@ -34,6 +34,17 @@ const char* Variable(const char* name) {
   return std::getenv(name);
 }
 
+// A number variable into its field; a value the field cannot hold names the variable.
+template <typename Read>
+auto NumberVariable(const char* name, const char* value, Read read) {
+  try {
+    return read(value);
+  } catch (DoorFailure& failure) {
+    failure.detail = std::string("Environment variable: ") + name + "=" + value;
+    throw;
+  }
+}
+
 }  // namespace
 
 int16_t StartNumber16(std::string_view text, int32_t location) {
@@ -51,9 +62,14 @@ void ReadEnvironment(StartInputs& inputs, SharedRecord& shared) {
   if (const char* drive = Variable("DRIVE")) inputs.DriveEnv = drive;
   if (const char* directory = Variable("DIRECTORY")) inputs.DirectoryEnv = directory;
   if (const char* fossil = Variable("FOSSIL"))
-    shared.UseFossil = StartNumber16(fossil, kLocFossilVariable);
-  if (const char* port = Variable("PORT")) shared.ComPort = StartNumber16(port, kLocPortVariable);
-  if (const char* irq = Variable("IRQ")) shared.ComIrq = StartNumber16(irq, kLocIrqVariable);
+    shared.UseFossil = NumberVariable(
+        "FOSSIL", fossil, [](const char* v) { return StartNumber16(v, kLocFossilVariable); });
+  if (const char* port = Variable("PORT"))
+    shared.ComPort = NumberVariable(
+        "PORT", port, [](const char* v) { return StartNumber16(v, kLocPortVariable); });
+  if (const char* irq = Variable("IRQ"))
+    shared.ComIrq =
+        NumberVariable("IRQ", irq, [](const char* v) { return StartNumber16(v, kLocIrqVariable); });
   // Any other value than 0 asks for the FOSSIL driver.
   if (shared.UseFossil != 0) shared.UseFossil = 1;
 }

@@ -152,6 +152,8 @@ struct HeadlessStop {
   std::function<std::vector<std::string>(const fs::path&)> log_lines;
   // The caller's line was open: one plain line before the end.
   bool caller_told = false;
+  // Variables set for the door.
+  std::vector<std::pair<std::string, std::string>> environment = {};
 };
 
 void PrintTo(const HeadlessStop& stop, std::ostream* out) {
@@ -254,10 +256,40 @@ std::vector<HeadlessStop> HeadlessStops() {
        false,
        "",
        [](const fs::path&) {
-         return std::vector<std::string>{"Error 6 in Line 60920  Numeric overflow"};
+         return std::vector<std::string>{"Error 6 in Line 60920  Numeric overflow",
+                                         "  Command word: PORT:70000"};
        },
        "HOSTKIT Error 6 in Line 60920 on ",
-       {},
+       [](const fs::path&) { return std::vector<std::string>{"  Command word: PORT:70000"}; },
+       false},
+      {"NumberTooLargeInTheEnvironment",
+       nothing,
+       {"TWINCLUE.CFG"},
+       false,
+       "",
+       [](const fs::path&) {
+         return std::vector<std::string>{"Error 6 in Line 60911  Numeric overflow",
+                                         "  Environment variable: PORT=99999"};
+       },
+       "HOSTKIT Error 6 in Line 60911 on ",
+       [](const fs::path&) {
+         return std::vector<std::string>{"  Environment variable: PORT=99999"};
+       },
+       false,
+       {{"PORT", "99999"}}},
+      {"NumberTooLargeInTheDropFile",
+       [](const fs::path& folder) {
+         std::ofstream(folder / "DOOR32.SYS") << "0\r\n0\r\n99999999999\r\n";
+       },
+       {"TWINCLUE.CFG"},
+       false,
+       "",
+       [](const fs::path&) {
+         return std::vector<std::string>{"Error 6 in Line 60302  Numeric overflow",
+                                         "  File: DOOR32.SYS"};
+       },
+       "HOSTKIT Error 6 in Line 60302 on ",
+       [](const fs::path&) { return std::vector<std::string>{"  File: DOOR32.SYS"}; },
        false},
       {"ScoreFileMissing",
        [](const fs::path& folder) { fs::remove(folder / "TWINCLUE.SCR"); },
@@ -289,10 +321,11 @@ std::vector<HeadlessStop> HeadlessStops() {
        false,
        "n",
        [](const fs::path&) {
-         return std::vector<std::string>{"Error 53 in Line 1210  File not found"};
+         return std::vector<std::string>{"Error 53 in Line 1210  File not found",
+                                         "  File: TWINCLUE"};
        },
        "TWINCLUE Error 53 in Line 1210 on ",
-       {},
+       [](const fs::path&) { return std::vector<std::string>{"  File: TWINCLUE"}; },
        true},
   };
 }
@@ -330,7 +363,12 @@ class HeadlessStopTest : public ::testing::TestWithParam<std::tuple<HeadlessStop
     DoorLaunch launch;
     launch.args = stop.args;
     launch.stderr_fd = err[1];
-    launch.unset = {"NODE", "DRIVE", "DIRECTORY", "FOSSIL", "PORT", "IRQ"};
+    for (const char* name : {"NODE", "DRIVE", "DIRECTORY", "FOSSIL", "PORT", "IRQ"}) {
+      bool set = false;
+      for (const auto& variable : stop.environment) set = set || variable.first == name;
+      if (!set) launch.unset.emplace_back(name);
+    }
+    launch.environment = stop.environment;
     if (stop.without_lib) launch.unset.push_back("LIB");
     int door_side = -1;
     if (transport == Transport::kStdio) {

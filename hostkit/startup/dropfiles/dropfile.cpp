@@ -47,23 +47,9 @@ Format FormatOf(std::string_view name) {
   return Format::kUnknown;
 }
 
-}  // namespace
-
-bool DropFileChoosesTransport(std::string_view path) {
-  return FormatOf(platform::FileNamePart(path)) == Format::kDoor32Sys;
-}
-
-void LoadDropFile() {
-  auto& shared = Shared();
-  // One open both finds the file and reads it.
-  platform::DoorFileOpen opened =
-      OpenRequiredFile(shared.DropFilePath, platform::DoorFileKind::kDropFile, kLocOpen);
-  const std::string name(platform::FileNamePart(shared.DropFilePath));
-  const Format format = FormatOf(name);
-  // A name of no known format: the file must be there, but nothing in it is taken.
-  if (format == Format::kUnknown) return;
-  const std::string bytes = ReadOpenedFile(shared.DropFilePath, opened, kLocRead);
-
+// The fields the format takes from the file's bytes.
+void ReadFormat(Format format, const std::string& bytes, const std::string& name,
+                SharedRecord& shared) {
   using namespace dropfile;
   if (format == Format::kBinary) {
     ReadBinaryLayout(bytes, shared);
@@ -101,6 +87,32 @@ void LoadDropFile() {
     case Format::kBinary:
     case Format::kUnknown:
       break;
+  }
+}
+
+}  // namespace
+
+bool DropFileChoosesTransport(std::string_view path) {
+  return FormatOf(platform::FileNamePart(path)) == Format::kDoor32Sys;
+}
+
+void LoadDropFile() {
+  auto& shared = Shared();
+  // One open both finds the file and reads it.
+  platform::DoorFileOpen opened =
+      OpenRequiredFile(shared.DropFilePath, platform::DoorFileKind::kDropFile, kLocOpen);
+  const std::string name(platform::FileNamePart(shared.DropFilePath));
+  const Format format = FormatOf(name);
+  // A name of no known format: the file must be there, but nothing in it is taken.
+  if (format == Format::kUnknown) return;
+  const std::string bytes = ReadOpenedFile(shared.DropFilePath, opened, kLocRead);
+
+  // A value the file holds that its field cannot take is a failure that names the file.
+  try {
+    ReadFormat(format, bytes, name, shared);
+  } catch (DoorFailure& failure) {
+    if (failure.detail.empty()) failure.detail = FileDetail(shared.DropFilePath);
+    throw;
   }
 }
 
