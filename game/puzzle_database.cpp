@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "hostkit/failure.h"
 #include "hostkit/file_failures.h"
@@ -18,8 +20,55 @@ constexpr int32_t kLocMeasure = 1220;
 constexpr int32_t kLocNoRecord = 1230;
 constexpr int32_t kLocTooManyRecords = 1240;
 constexpr int32_t kLocRead = 1250;
+constexpr int32_t kLocNotWholeRecords = 1260;
+constexpr int32_t kLocNotText = 1270;
 
 constexpr int16_t kErrOverflow = 6;
+constexpr int16_t kErrBadRecordLength = 59;
+
+// A text byte of a puzzle: anything but a control character or DEL. Blanks, NULs and control
+// characters before and after the text are the record's fill, which the game trims.
+bool IsTextByte(unsigned char byte) {
+  return byte >= 32 && byte != 127;
+}
+
+// The 25 text bytes of a record hold text between their fill.
+bool RecordHoldsText(std::string_view field) {
+  const auto is_fill = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  size_t first = 0;
+  size_t last = field.size();
+  while (first < last && is_fill(field[first])) ++first;
+  while (last > first && is_fill(field[last - 1])) --last;
+  for (size_t i = first; i < last; ++i)
+    if (!IsTextByte(static_cast<unsigned char>(field[i]))) return false;
+  return true;
+}
+
+// Every record of the open database holds text: a file that does not (a program found by the
+// database's name, letter case aside) is refused before any puzzle is drawn from it.
+void CheckRecords(const GameState& game, int64_t records) {
+  std::string bytes(static_cast<size_t>(records * kRecordLength), '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n =
+        pread(game.Database.fd(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) hostkit::FailWithErrno(errno, kLocRead, hostkit::FileDetail(game.DatabaseName));
+    if (n == 0)
+      throw hostkit::DoorFailure{hostkit::kErrPastEndOfFile, kLocRead,
+                                 hostkit::FileDetail(game.DatabaseName)};
+    got += static_cast<size_t>(n);
+  }
+  for (int64_t record = 0; record < records; ++record) {
+    const std::string_view field(bytes.data() + record * kRecordLength, kPuzzleTextLength);
+    if (!RecordHoldsText(field))
+      throw hostkit::DoorFailure{
+          kErrBadRecordLength, kLocNotText,
+          hostkit::FileDetail(game.DatabaseName, "is no puzzle database: record " +
+                                                     std::to_string(record + 1) +
+                                                     " holds bytes that are not text")};
+  }
+}
 
 }  // namespace
 
@@ -40,12 +89,19 @@ void ReopenDatabase(GameState& game) {
     hostkit::FailOnFile(game.DatabaseName, opened, kLocOpen);
   if (opened.size < 0) hostkit::FailWithErrno(EIO, kLocMeasure);
   game.Database = std::move(opened.file);
-  // A trailing partial record is not a puzzle.
+  // A database is made of whole records; anything else is some other file under its name.
+  if (opened.size % kRecordLength != 0)
+    throw hostkit::DoorFailure{
+        kErrBadRecordLength, kLocNotWholeRecords,
+        hostkit::FileDetail(game.DatabaseName, "is no puzzle database: its " +
+                                                   std::to_string(opened.size) +
+                                                   " bytes are not whole records of 27")};
   const int64_t records = opened.size / kRecordLength;
   // The turn loop needs a record to show; without one there is no game to play.
   if (records == 0) throw hostkit::DoorFailure{hostkit::kErrPastEndOfFile, kLocNoRecord};
   // Record numbers and the order's slots (up to PuzzleCount + 1) are 16-bit.
   if (records > INT16_MAX - 1) throw hostkit::DoorFailure{kErrOverflow, kLocTooManyRecords};
+  CheckRecords(game, records);
   game.PuzzleCount = static_cast<int16_t>(records);
 }
 

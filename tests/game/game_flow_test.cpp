@@ -168,14 +168,45 @@ TEST(GameFlow, MissingDatabaseEndsThroughTheClosingScreen) {
   ExpectGameFailure(game, "Error 53 in Line 1210", "File: TWINCLUE");
 }
 
-TEST(GameFlow, DatabaseWithoutAWholeRecordIsAFailureNotAHang) {
-  GameCall game(std::vector<std::string>{});
-  game.WriteFile("TWINCLUE", testing_support::PuzzleRecord("SALT PEPPER").substr(0, 26));
-  Player player;
-  player.guess = [](const Screen&) { return "Q"; };
-  EXPECT_EQ(game.Play(player.Reply()), 0);
-  ExpectGameFailure(game, "Error 62 in Line 1230");
-  EXPECT_FALSE(game.caller().stuck());
+// A database that is not whole records of text is some other file under its name (a program
+// found letter case aside): refused, naming the file, before a puzzle is drawn. An empty one has
+// no puzzle to draw.
+TEST(GameFlow, DatabaseThatIsNotWholeRecordsOfTextIsRefused) {
+  using testing_support::PuzzleRecord;
+  struct Case {
+    std::string bytes;
+    std::string error_and_line;
+    std::string detail;
+  };
+  const std::vector<Case> cases = {
+      {PuzzleRecord("SALT PEPPER").substr(0, 26), "Error 59 in Line 1260",
+       "File: TWINCLUE is no puzzle database: its 26 bytes are not whole records of 27"},
+      {PuzzleRecord("SALT PEPPER") + PuzzleRecord("KNIFE FORK") + "x", "Error 59 in Line 1260",
+       "File: TWINCLUE is no puzzle database: its 55 bytes are not whole records of 27"},
+      {PuzzleRecord("SALT PEPPER") + PuzzleRecord("KNIFE\x01FORK"), "Error 59 in Line 1270",
+       "File: TWINCLUE is no puzzle database: record 2 holds bytes that are not text"},
+      {"\x7f"
+       "ELF" +
+           std::string(48, '\0') + "\x02\x01",
+       "Error 59 in Line 1270",
+       "File: TWINCLUE is no puzzle database: record 1 holds bytes that are not text"},
+      {"", "Error 62 in Line 1230", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error_and_line + " " + c.detail);
+    GameCall game(std::vector<std::string>{});
+    game.WriteFile("TWINCLUE", c.bytes);
+    Player player;
+    int guesses = 0;
+    player.guess = [&](const Screen&) {
+      ++guesses;
+      return "Q";
+    };
+    EXPECT_EQ(game.Play(player.Reply()), 0);
+    ExpectGameFailure(game, c.error_and_line, c.detail);
+    EXPECT_EQ(guesses, 0);
+    EXPECT_FALSE(game.caller().stuck());
+  }
 }
 
 }  // namespace

@@ -145,7 +145,8 @@ struct HeadlessStop {
   bool without_lib = false;
   // The caller's answer to the instructions question, or nothing when the stop comes first.
   std::string answer;
-  // Lines standard error must hold (each after the program's name), given the folder.
+  // Lines standard error must hold (each after the program's name), given the folder; a line
+  // that ends in "*" stands for every line that starts with what comes before it.
   std::function<std::vector<std::string>(const fs::path&)> stderr_lines;
   // The error log's first line starts so, and the lines under it; no log at all when empty.
   std::string log_start;
@@ -262,6 +263,25 @@ std::vector<HeadlessStop> HeadlessStops() {
        "HOSTKIT Error 6 in Line 60920 on ",
        [](const fs::path&) { return std::vector<std::string>{"  Command word: PORT:70000"}; },
        false},
+      // The guide's layout once put the program beside the data: the database's name finds it,
+      // letter case aside, and it is refused as no puzzle database before a puzzle is drawn.
+      {"DatabaseMissingWithTheProgramBesideIt",
+       [](const fs::path& folder) {
+         fs::remove(folder / "TWINCLUE");
+         fs::copy_file(testing_support::DoorBinary(), folder / "twinclue");
+       },
+       {"TWINCLUE.CFG"},
+       false,
+       "n",
+       [](const fs::path&) {
+         return std::vector<std::string>{"Error 59 in Line 12*",
+                                         "  File: TWINCLUE is no puzzle database: *"};
+       },
+       "TWINCLUE Error 59 in Line 12",
+       [](const fs::path&) {
+         return std::vector<std::string>{"  File: TWINCLUE is no puzzle database: *"};
+       },
+       true},
       {"NumberTooLargeInTheEnvironment",
        nothing,
        {"TWINCLUE.CFG"},
@@ -328,6 +348,24 @@ std::vector<HeadlessStop> HeadlessStops() {
        [](const fs::path&) { return std::vector<std::string>{"  File: TWINCLUE"}; },
        true},
   };
+}
+
+// The lines match the wanted ones, a wanted line ending in "*" by its start.
+testing::AssertionResult LinesMatch(const std::vector<std::string>& lines,
+                                    const std::vector<std::string>& wanted) {
+  bool same = lines.size() == wanted.size();
+  for (size_t i = 0; same && i < lines.size(); ++i) {
+    const std::string& want = wanted[i];
+    same = !want.empty() && want.back() == '*'
+               ? lines[i].rfind(want.substr(0, want.size() - 1), 0) == 0
+               : lines[i] == want;
+  }
+  if (same) return testing::AssertionSuccess();
+  auto failure = testing::AssertionFailure() << "lines:";
+  for (const auto& line : lines) failure << "\n  [" << line << "]";
+  failure << "\nwanted:";
+  for (const auto& line : wanted) failure << "\n  [" << line << "]";
+  return failure;
 }
 
 // The lines of a text, without their ends (LF or CR LF).
@@ -440,7 +478,7 @@ TEST_P(HeadlessStopTest, TheSysopFindsItOnStandardErrorAndInTheLog) {
   const auto errors = LinesOf(StandardError());
   std::vector<std::string> wanted;
   for (const auto& line : stop.stderr_lines(folder_.path())) wanted.push_back("twinclue: " + line);
-  EXPECT_EQ(errors, wanted);
+  EXPECT_TRUE(LinesMatch(errors, wanted));
 
   // The error log: its line in the log's form, the text and the file at fault under it.
   const std::string log = ReadWhole(folder_.path() / "HOSTKIT.ERR");
@@ -452,7 +490,8 @@ TEST_P(HeadlessStopTest, TheSysopFindsItOnStandardErrorAndInTheLog) {
     EXPECT_EQ(lines[0].rfind(stop.log_start, 0), 0u) << lines[0];
     EXPECT_EQ(lines[0].back(), '.') << lines[0];
     const std::vector<std::string> under(lines.begin() + 1, lines.end());
-    EXPECT_EQ(under, stop.log_lines ? stop.log_lines(folder_.path()) : std::vector<std::string>{});
+    EXPECT_TRUE(LinesMatch(
+        under, stop.log_lines ? stop.log_lines(folder_.path()) : std::vector<std::string>{}));
     EXPECT_NE(log.find("\r\n"), std::string::npos);
   }
 
