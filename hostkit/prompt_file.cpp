@@ -59,7 +59,9 @@ std::string FetchPromptLine(int16_t n) {
   }
   const std::string text = ReadOpenedFile(name, opened, kLocOpen);
   std::string line;
-  if (!CacheLines(text, n, line)) throw DoorFailure{kErrPastEndOfFile, kLocPastEnd};
+  if (!CacheLines(text, n, line))
+    throw DoorFailure{kErrPastEndOfFile, kLocPastEnd,
+                      FileDetail(name, "has no line " + util::NumberText(n))};
   return line;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hostkit/failure.h"
+#include "hostkit/file_failures.h"
 #include "hostkit/input/file_checks.h"
 
 namespace hostkit {
@@ -20,7 +21,9 @@ void ReadConfigFile(std::string_view path, SharedRecord& shared) {
   std::string_view rest(text);
   std::string lines[3];
   for (std::string& line : lines) {
-    if (rest.empty()) throw DoorFailure{kErrPastEndOfFile, kLocConfigRead};
+    if (rest.empty())
+      throw DoorFailure{kErrPastEndOfFile, kLocConfigRead,
+                        FileDetail(path, "has fewer than 3 lines")};
     const size_t end = rest.find('\n');
     line.assign(rest.substr(0, end));
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);

@@ -282,6 +282,22 @@ std::vector<HeadlessStop> HeadlessStops() {
          return std::vector<std::string>{"  File: TWINCLUE is no puzzle database: *"};
        },
        true},
+      {"ConfigurationFileOfTwoLines",
+       [](const fs::path& folder) {
+         std::ofstream(folder / "TWINCLUE.CFG") << "DOOR32.SYS\r\nBoard\r\n";
+       },
+       {"TWINCLUE.CFG"},
+       false,
+       "",
+       [](const fs::path&) {
+         return std::vector<std::string>{"Error 62 in Line 60931  Input past end of file",
+                                         "  File: TWINCLUE.CFG has fewer than 3 lines"};
+       },
+       "HOSTKIT Error 62 in Line 60931 on ",
+       [](const fs::path&) {
+         return std::vector<std::string>{"  File: TWINCLUE.CFG has fewer than 3 lines"};
+       },
+       false},
       {"NumberTooLargeInTheEnvironment",
        nothing,
        {"TWINCLUE.CFG"},
