@@ -1,6 +1,7 @@
 // The viewer on a file of 16384 lines, the most its index holds: indexing the whole file, and
 // redrawing one page from the middle of it for a remote ANSI caller.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "hostkit/call.h"
 #include "hostkit/output/viewer_index.h"
 #include "hostkit/output/viewer_page.h"
+#include "hostkit/platform/file_reader.h"
 #include "tests/support/fake_platform.h"
 
 namespace {
@@ -45,7 +47,7 @@ void BM_IndexLongFile(benchmark::State& state) {
   const LongFile file;
   testing_support::FakeCall call;
   for (auto _ : state) {
-    std::ifstream in(file.path(), std::ios::binary);
+    hostkit::platform::FileReader in(open(file.path().c_str(), O_RDONLY | O_CLOEXEC));
     hostkit::IndexViewerFile(in);
     benchmark::DoNotOptimize(call.call().viewer.line_starts.data());
   }
@@ -57,7 +59,7 @@ void BM_RedrawPage(benchmark::State& state) {
   const LongFile file;
   testing_support::FakeCall call;
   call.MakeRemote(1);
-  std::ifstream in(file.path(), std::ios::binary);
+  hostkit::platform::FileReader in(open(file.path().c_str(), O_RDONLY | O_CLOEXEC));
   hostkit::IndexViewerFile(in);
   call.call().viewer.top_line = 8000;
   for (auto _ : state) {

@@ -3,8 +3,10 @@
 // rest of the input over and over, past the index's 16384 lines, or the rest just once. Each
 // indexed line starts where the file's line starts, every page row reads back the file's own
 // line, every fitted row fills exactly 80 visible columns, and the status line fills 79.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "hostkit/output/colour_codes.h"
 #include "hostkit/output/viewer_index.h"
 #include "hostkit/output/viewer_page.h"
+#include "hostkit/platform/file_reader.h"
 #include "tests/support/fake_platform.h"
 
 namespace {
@@ -43,6 +46,18 @@ std::string LineAt(std::string_view text, size_t start) {
   return line;
 }
 
+// A descriptor of an unnamed file in memory that holds text, at its start.
+int InMemoryFile(const std::string& text) {
+  const int fd = memfd_create("viewer-fuzz", MFD_CLOEXEC);
+  for (size_t done = 0; fd >= 0 && done < text.size();) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (fd >= 0) lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -56,20 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   call.shared().ScreenWidth = (data[0] & 1) != 0 ? 40 : 80;
   call.shared().UserName = "JOHN DOE";
 
-  std::istringstream file(text);
+  // The viewer reads an open file: the text in a file in memory.
+  hostkit::platform::FileReader file(InMemoryFile(text));
   hostkit::IndexViewerFile(file);
   const auto& starts = call.call().viewer.line_starts;
   Check(starts == LineStarts(text), "each indexed line starts where the file's line starts");
   Check(call.console().output().empty(), "a quick index shows no loading message");
 
   // The page reads each line back from its indexed position.
-  std::istringstream page(text);
   for (size_t i = 0; i < starts.size() && i < kLinesFitted; ++i) {
     const size_t n = i < kLinesFitted / 2 ? i : starts.size() - 1 - (i - kLinesFitted / 2);
-    page.clear();
-    page.seekg(starts[n]);
+    file.SeekTo(starts[n]);
     std::string line;
-    std::getline(page, line);
+    file.ReadLine(line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     Check(line == LineAt(text, static_cast<size_t>(starts[n])), "a page row is the file's line");
 

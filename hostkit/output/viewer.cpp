@@ -2,10 +2,7 @@
 // afresh from it, so a call holds no more than the index.
 #include "hostkit/output/viewer.h"
 
-#include <ext/stdio_filebuf.h>
-
 #include <algorithm>
-#include <istream>
 #include <string>
 #include <vector>
 
@@ -16,6 +13,7 @@
 #include "hostkit/output/output.h"
 #include "hostkit/output/viewer_index.h"
 #include "hostkit/output/viewer_page.h"
+#include "hostkit/platform/file_reader.h"
 
 namespace hostkit {
 namespace {
@@ -57,14 +55,13 @@ void ShowFile(std::string_view path, bool must_read) {
   ViewerState& state = CurrentCall().viewer;
   state.entry_foreground = shared.CurrentForeground;
   state.entry_background = shared.CurrentBackground;
-  // One open both finds the file and reads it; the stream owns the descriptor from here.
+  // One open both finds the file and reads it; the reader owns the descriptor from here.
   platform::DoorFileOpen opened =
       OpenRequiredFile(path, platform::DoorFileKind::kHelpText, kLocViewerOpen);
   const ViewerRelease release;
   state.must_read = must_read;
   CurrentCall().keys.cursor_keys_as_digits = true;
-  __gnu_cxx::stdio_filebuf<char> buffer(opened.file.Release(), std::ios::in | std::ios::binary);
-  std::istream file(&buffer);
+  platform::FileReader file(opened.file.Release());
 
   IndexViewerFile(file);
   state.top_line = 1;

@@ -16,7 +16,7 @@
 namespace hostkit {
 namespace {
 
-constexpr std::streamsize kBlockBytes = 64 * 1024;
+constexpr size_t kBlockBytes = 64 * 1024;
 constexpr int32_t kSecondsPerDay = 86400;
 // Indexing that takes longer than this tells the caller to wait.
 constexpr int32_t kQuietSeconds = 3;
@@ -43,20 +43,19 @@ void ShowLoadingMessage() {
 
 }  // namespace
 
-void IndexViewerFile(std::istream& file) {
+void IndexViewerFile(platform::FileReader& file) {
   std::vector<int32_t>& starts = CurrentCall().viewer.line_starts;
   starts.clear();
   starts.reserve(kViewerMaxLines);
   const int32_t started = WholeClockSeconds();
   bool message_shown = false;
 
-  std::vector<char> block(static_cast<size_t>(kBlockBytes));
+  std::vector<char> block(kBlockBytes);
   int64_t block_offset = 0;
   bool at_line_start = true;
   bool index_full = false;
   while (!index_full) {
-    file.read(block.data(), kBlockBytes);
-    const std::streamsize got = file.gcount();
+    const auto got = static_cast<int64_t>(file.Read(block.data(), block.size()));
     if (got <= 0) break;
     const char* at = block.data();
     const char* const end = at + got;

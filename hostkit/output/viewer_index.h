@@ -3,7 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <istream>
+
+#include "hostkit/platform/file_reader.h"
 
 namespace hostkit {
 
@@ -12,6 +13,6 @@ inline constexpr size_t kViewerMaxLines = 16384;
 
 // Indexes the lines of the file into the viewer's state. When this takes more than 3 seconds a
 // loading message is shown, and once the index is done the caller is asked for a key.
-void IndexViewerFile(std::istream& file);
+void IndexViewerFile(platform::FileReader& file);
 
 }  // namespace hostkit

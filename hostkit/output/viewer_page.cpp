@@ -91,19 +91,18 @@ std::string ViewerStatusLine(int last, int count, bool must_read) {
   return status;
 }
 
-void ShowViewerPage(std::istream& file) {
+void ShowViewerPage(platform::FileReader& file) {
   ViewerState& state = CurrentCall().viewer;
   const int count = static_cast<int>(state.line_starts.size());
   const int top = state.top_line;
-  file.clear();
-  if (top <= count) file.seekg(state.line_starts[static_cast<size_t>(top - 1)]);
+  if (top <= count) file.SeekTo(state.line_starts[static_cast<size_t>(top - 1)]);
   ClearScreen();
 
   std::string line;
   for (int row = 0; row < kViewerPageRows; ++row) {
     line.clear();
     // Past the last indexed line the rows are empty, even where the file goes on.
-    if (top + row <= count && std::getline(file, line) && !line.empty() && line.back() == '\r')
+    if (top + row <= count && file.ReadLine(line) && !line.empty() && line.back() == '\r')
       line.pop_back();
     PrintText(FitPageLine(std::move(line)) + ";");
   }

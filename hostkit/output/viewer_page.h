@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <string>
+
+#include "hostkit/platform/file_reader.h"
 
 namespace hostkit {
 
@@ -20,6 +21,6 @@ std::string ViewerStatusLine(int last, int count, bool must_read);
 
 // Clears the screen and draws the page starting at the viewer's top line; a page that holds the
 // last line ends must-read mode before its status line is drawn.
-void ShowViewerPage(std::istream& file);
+void ShowViewerPage(platform::FileReader& file);
 
 }  // namespace hostkit

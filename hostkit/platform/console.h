@@ -20,7 +20,8 @@ class LocalConsole {
   // The bytes are gathered; Flush writes what has been gathered in one go.
   void Write(std::string_view bytes) {
     cursor_.Feed(bytes);
-    gathered_.append(bytes);
+    // A screen nobody sees keeps only its cursor.
+    if (!Headless()) gathered_.append(bytes);
   }
 
   // Writes the gathered bytes.

@@ -103,7 +103,11 @@ void LinuxClock::SleepNanos(int64_t nanos) {
 }
 
 int64_t LinuxClock::ArmWallTimer(int32_t wall_seconds) {
-  const int64_t now = ReadClock(CLOCK_REALTIME) / kNanosPerSecond;
+  // Counted from the second the rules were worked out in (the last SecondsOfDay), so that a
+  // second that begins in between does not put the wake-up a second late.
+  const int64_t fresh = ReadClock(CLOCK_REALTIME) / kNanosPerSecond;
+  const int64_t now =
+      cached_second_ != INT64_MIN && cached_second_ <= fresh ? cached_second_ : fresh;
   int64_t target = now + wall_seconds;
   // Daylight saving moves the time of day without setting the clock: the wait ends at the
   // second the zone's offset changes, found by halving (at most 9 looks for 300 seconds).
@@ -116,7 +120,8 @@ int64_t LinuxClock::ArmWallTimer(int32_t wall_seconds) {
     }
   }
   if (timer_fd_ < 0) timer_fd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-  if (timer_fd_ >= 0) {
+  if (timer_fd_ >= 0 && target != armed_second_) {
+    armed_second_ = target;
     itimerspec spec{};
     spec.it_value.tv_sec = static_cast<time_t>(target);
     // Setting the timer again also clears what it reported before (expiry or a clock change).
@@ -124,6 +129,7 @@ int64_t LinuxClock::ArmWallTimer(int32_t wall_seconds) {
         0) {
       close(timer_fd_);
       timer_fd_ = -1;
+      armed_second_ = -1;
     }
   }
   return target * kNanosPerSecond;
@@ -158,8 +164,12 @@ void LinuxClock::Wait(const WaitSet& set) {
     if (left <= 0) return;
     timeout = FromNanos(left);
   }
+  const nfds_t timer_at = count - 1;
+  const bool timed = set.wall_seconds > 0 && timer_fd_ >= 0;
   const int ready = ppoll(polls, count, until >= 0 ? &timeout : nullptr, nullptr);
   if (ready > 0 && wake >= 0 && polls[wake_at].revents != 0) ClearSignalWake();
+  // Fired, or the clock was set: the next wait sets the timer again, which also clears it.
+  if (ready > 0 && timed && polls[timer_at].revents != 0) armed_second_ = -1;
 }
 
 }  // namespace hostkit::platform

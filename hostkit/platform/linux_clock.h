@@ -28,8 +28,8 @@ class LinuxClock : public Clock {
   void Wait(const WaitSet& set) override;
 
  private:
-  // Arms the timer for the start of the local second wall_seconds from now; the realtime
-  // nanoseconds of that moment.
+  // Arms the timer for the start of the local second wall_seconds after the one the time of
+  // day last showed; the realtime nanoseconds of that moment.
   int64_t ArmWallTimer(int32_t wall_seconds);
 
   int64_t phase_offset_ = 0;
@@ -38,6 +38,9 @@ class LinuxClock : public Clock {
   int32_t seconds_of_day_ = 0;
   // CLOCK_REALTIME timer with TFD_TIMER_CANCEL_ON_SET, made at the first wait that needs it.
   int timer_fd_ = -1;
+  // The realtime second the timer is set to, -1 when it is not set (or has fired, or the
+  // clock was set): a wait for the same second again needs no new setting.
+  int64_t armed_second_ = -1;
 };
 
 }  // namespace hostkit::platform
