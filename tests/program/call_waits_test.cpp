@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,42 @@ class SocketDoor {
   int local_slave_ = -1;
   int caller_fd_ = -1;
   std::unique_ptr<Terminal> local_;
+  SteadyClock::time_point started_;
+};
+
+// The door with STDIO on a pty it has as its controlling terminal, the test as the caller on
+// the pty's other side.
+class PtyDoor {
+ public:
+  explicit PtyDoor(std::vector<std::string> words) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (openpty(&caller_fd_, &door_side_, nullptr, nullptr, &size) != 0) return;
+    DoorLaunch launch;
+    launch.args = {"TWINCLUE.CFG"};
+    launch.args.insert(launch.args.end(), words.begin(), words.end());
+    launch.stdin_fd = door_side_;
+    launch.stdout_fd = door_side_;
+    launch.controlling_tty = door_side_;
+    started_ = SteadyClock::now();
+    door_.Start(launch, folder_.path());
+    close(door_side_);
+    door_side_ = -1;
+  }
+  ~PtyDoor() {
+    if (caller_fd_ >= 0) close(caller_fd_);
+  }
+
+  DoorProcess& door() { return door_; }
+  int caller_fd() const { return caller_fd_; }
+  SteadyClock::time_point started() const { return started_; }
+
+ private:
+  DoorFolder folder_{"DOOR32.SYS"};
+  DoorProcess door_;
+  int caller_fd_ = -1;
+  int door_side_ = -1;
   SteadyClock::time_point started_;
 };
 
@@ -161,6 +198,33 @@ TEST_F(CallWaits, ACallerWhoNeverReadsCannotHoldTheDoorPastItsTimeLimit) {
     ASSERT_TRUE(WIFEXITED(run.door().status()));
     EXPECT_EQ(WEXITSTATUS(run.door().status()), 0);
   }
+}
+
+// The same caller on a pty: the door's writes to a full terminal are waited on as to a full
+// socket, and the time limit still ends the call.
+TEST_F(CallWaits, ACallerWhoNeverReadsThePtyCannotHoldTheDoorPastItsTimeLimit) {
+  PtyDoor run({"LOCAL", "PORT:1", "STDIO", "SECS:65", "NAME:ROBIN"});
+  const int caller = run.caller_fd();
+  Terminal screen(caller, false);
+  Session session;
+  session.Watch(&screen);
+  ASSERT_TRUE(session.WaitFor(
+      screen, [](const Screen& s) { return Shows(s, "Do you want instructions"); }));
+  ASSERT_EQ(write(caller, "Y\r", 2), 2);
+  // Pages in a burst, far more than the terminal holds; never another byte read.
+  for (int i = 0; i < 40 && run.door().Running(); ++i) {
+    usleep(50'000);
+    const std::string keys(8, i % 2 == 0 ? '3' : '7');
+    if (write(caller, keys.data(), keys.size()) <= 0) break;
+    run.door().Reap();
+  }
+  while (!run.door().Reap() && MillisSince(run.started()) < 30000) usleep(10'000);
+  const double seconds = MillisSince(run.started()) / 1000;
+  std::printf("a caller who never reads the pty: the door ended %.1f s after its start\n", seconds);
+  ASSERT_FALSE(run.door().Running());
+  EXPECT_LT(seconds, 11);
+  ASSERT_TRUE(WIFEXITED(run.door().status()));
+  EXPECT_EQ(WEXITSTATUS(run.door().status()), 0);
 }
 
 }  // namespace
