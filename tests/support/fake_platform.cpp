@@ -170,7 +170,8 @@ int64_t FakeLine::NextEventAfter(int64_t now) const {
       break;
     }
   }
-  if (drop_at_nanos_ > now && (next < 0 || drop_at_nanos_ < next)) next = drop_at_nanos_;
+  if (!carrier_only_on_lines_ && drop_at_nanos_ > now && (next < 0 || drop_at_nanos_ < next))
+    next = drop_at_nanos_;
   return next;
 }
 

@@ -148,6 +148,10 @@ class FakeLine : public hostkit::platform::CallerLine {
   // Carrier drops once this many bytes in all have been sent.
   void DropCarrierAfterSending(size_t bytes) { drop_after_sent_ = bytes; }
   void set_has_modem(bool has_modem) { has_modem_ = has_modem; }
+  // A serial line that ignores its carrier detect line: a drop shows only to a look at the
+  // modem lines, never as an arrival that ends a wait, so waits look again once a second.
+  void set_carrier_only_on_modem_lines(bool only) { carrier_only_on_lines_ = only; }
+  int64_t CarrierCheckNanos() const override { return carrier_only_on_lines_ ? 1'000'000'000 : 0; }
 
   // Everything sent, the gathered bytes too.
   std::string sent() const { return sent_ + Gathered(); }
@@ -177,6 +181,7 @@ class FakeLine : public hostkit::platform::CallerLine {
   int purges_ = 0;
   int carrier_watch_ = 0;
   bool has_modem_ = true;
+  bool carrier_only_on_lines_ = false;
   int64_t drop_at_nanos_ = -1;
   size_t drop_after_sent_ = SIZE_MAX;
   std::vector<std::string> control_events_;

@@ -235,4 +235,25 @@ TEST(IdleWait, TheFirstEmptyPollAfterActivityDoesNotWait) {
   EXPECT_EQ(call.clock().last_wait().wall_seconds, 60);
 }
 
+// A serial line whose carrier shows only on its modem lines: the door asleep for a key looks at
+// them once a second, so the call ends within a second of the drop.
+TEST(IdleWait, ACarrierSeenOnlyOnTheModemLinesIsLookedAtEverySecond) {
+  Door door(kNoon, 3600);
+  auto& call = door.call;
+  call.line().set_carrier_only_on_modem_lines(true);
+  call.line().DropCarrier(10.5);
+  EXPECT_TRUE(door.WaitUntilTheEnd());
+  double noticed = -1;
+  for (int64_t end : call.clock().wait_ends()) {
+    if (door.At(end) > 10.5) {
+      noticed = door.At(end);
+      break;
+    }
+  }
+  EXPECT_GT(noticed, 10.5);
+  EXPECT_LE(noticed, 11.5);
+  // Asleep a second at a time, not a quarter of one.
+  EXPECT_LE(call.clock().waits(), 30);
+}
+
 }  // namespace
