@@ -36,23 +36,24 @@ bool NamesUtf8(const char* codeset) {
          (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
 }
 
-// The user's locale decides whether the terminal expects UTF-8. The locale is looked at
-// without making it the process's own, so no other code changes how it classifies bytes.
+// The user's locale decides whether the terminal expects UTF-8. A locale name that carries its
+// character set (en_US.UTF-8, C.utf8) says so itself, installed or not, and however the program
+// is linked (a static C library finds no locale files); a name without one (an alias) is looked
+// up without making it the process's own, so no other code changes how it classifies bytes.
 bool LocaleIsUtf8() {
-  if (locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
-    const bool utf8 = NamesUtf8(nl_langinfo_l(CODESET, user));
-    freelocale(user);
-    return utf8;
-  }
-  // The named locale is not installed; its name still says what the terminal speaks.
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') continue;
     const char* dot = std::strchr(value, '.');
-    if (dot == nullptr) return false;
+    if (dot == nullptr) break;
     std::string codeset(dot + 1);
     codeset = codeset.substr(0, codeset.find('@'));
     return NamesUtf8(codeset.c_str());
+  }
+  if (locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
+    const bool utf8 = NamesUtf8(nl_langinfo_l(CODESET, user));
+    freelocale(user);
+    return utf8;
   }
   return false;
 }
