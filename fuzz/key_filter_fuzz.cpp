@@ -1,0 +1,105 @@
+// The key poll's filter on any keys from both sides: a byte of settings (the case rule, whether
+// a line is being read, VTKEYS and the viewer's cursor digits), a count of the sysop's keys and
+// those keys (NUL and the next byte make an extended one), then the caller's bytes. Every key
+// the poll gives is Backspace, Enter, Escape or a printable character, cased as the rule in
+// force says; without VTKEYS they are exactly the door keys typed, the sysop's first, each in
+// turn; with it no more keys come than bytes went in. The sysop's F8, Alt-H and Alt-X end the
+// call, and nothing else does.
+#include <string>
+#include <vector>
+
+#include "fuzz/support/fuzz_support.h"
+#include "hostkit/call.h"
+#include "hostkit/failure.h"
+#include "hostkit/input/keys.h"
+#include "tests/support/fake_platform.h"
+
+namespace {
+
+using fuzz_support::Check;
+
+bool IsDoorKey(char c) {
+  return c == '\b' || c == '\r' || c == '\x1b' || (c >= ' ' && c <= '~');
+}
+
+char Cased(char c, int16_t rule) {
+  if (rule == 1 && c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  if (rule == -1 && c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  return c;
+}
+
+bool IsEndKey(const std::string& key) {
+  return key.size() == 2 && key[0] == '\0' && (key[1] == 0x42 || key[1] == 0x23 || key[1] == 0x2D);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2 || size > 200) return 0;
+  const uint8_t settings = data[0];
+  const int16_t rule = static_cast<int16_t>((settings & 3) == 0 ? 1 : (settings & 3) == 1 ? -1 : 0);
+  const bool line_active = (settings & 4) != 0;
+  const bool vt_keys = (settings & 8) != 0;
+
+  std::vector<std::string> local;
+  size_t at = 2;
+  for (size_t n = 0; n < data[1] && at < size; ++n) {
+    if (data[at] == 0 && at + 1 < size) {
+      local.emplace_back(reinterpret_cast<const char*>(data + at), 2);
+      at += 2;
+    } else {
+      local.emplace_back(1, static_cast<char>(data[at++]));
+    }
+  }
+  const std::string caller(reinterpret_cast<const char*>(data + at), size - at);
+
+  testing_support::FakeCall fake;
+  fake.MakeRemote();
+  auto& call = fake.call();
+  auto& shared = fake.shared();
+  // No waits: every key is there at once, and the fake clock only moves when told.
+  shared.MultitaskerPresent = 0;
+  shared.TimeAllowedSeconds = 3600;
+  call.keys.vt_keys = vt_keys;
+  call.keys.cursor_keys_as_digits = (settings & 16) != 0;
+  for (const auto& key : local) fake.console().Type(key);
+  fake.line().Receive(caller);
+
+  bool ends = false;
+  std::vector<char> expected;
+  for (const auto& key : local) {
+    if (IsEndKey(key)) {
+      ends = true;
+      break;
+    }
+    if (key.size() == 1 && IsDoorKey(key[0])) expected.push_back(Cased(key[0], rule));
+  }
+  if (!ends)
+    for (char c : caller)
+      if (IsDoorKey(c)) expected.push_back(Cased(c, rule));
+
+  std::vector<char> got;
+  const size_t polls = local.size() + caller.size() + 4;
+  const bool ran = fuzz_support::RunsThrough([&] {
+    for (size_t poll = 0; poll < polls; ++poll) {
+      shared.InputCase = rule;
+      shared.LineInputActive = static_cast<int16_t>(line_active ? 1 : 0);
+      // A lone escape of VTKEYS is a key once the line has been quiet for a while.
+      if (poll >= local.size() + caller.size()) fake.clock().AdvanceSeconds(0.2);
+      const std::string key = hostkit::PollKey();
+      if (key.empty()) continue;
+      Check(key.size() == 1 && IsDoorKey(key[0]), "a key is one door key", key);
+      Check(Cased(key[0], rule) == key[0], "the case rule holds", key);
+      got.push_back(key[0]);
+    }
+  });
+  Check(ran != ends, "only the sysop's end keys end the call");
+  if (!ran) return 0;
+  if (!vt_keys) {
+    Check(got == expected, "the door keys come in order, the sysop's first",
+          std::string(got.begin(), got.end()));
+  } else {
+    Check(got.size() <= local.size() + caller.size(), "no more keys than bytes");
+  }
+  return 0;
+}
