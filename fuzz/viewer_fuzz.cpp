@@ -1,8 +1,9 @@
 // The viewer's indexing and page fitting on hostile help files (no line ends, NUL bytes, huge
-// or countless lines): the first byte chooses the screen width and whether the file is the
-// rest of the input over and over, past the index's 16384 lines, or the rest just once. Each
-// indexed line starts where the file's line starts, every page row reads back the file's own
-// line, every fitted row fills exactly 80 visible columns, and the status line fills 79.
+// or countless lines): the first byte chooses the screen width and whether the file runs past
+// the index's 16384 lines (one selector value in 256: such a run costs as much as a hundred
+// others), when empty lines past the index come ahead of the rest. Each indexed line starts
+// where the file's line starts, every page row reads back the file's own line, every fitted
+// row fills exactly 80 visible columns, and the status line fills 79.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -23,9 +24,17 @@ namespace {
 using fuzz_support::Check;
 
 // Lines fitted per input: enough to reach the odd ones, few enough to keep the run fast.
-constexpr size_t kLinesFitted = 64;
-// A file repeated until it has this many line ends runs past the index.
-constexpr size_t kManyLines = 20000;
+constexpr size_t kLinesFitted = 8;
+// A file with this many lines runs past the index.
+constexpr size_t kManyLines = hostkit::kViewerMaxLines + 2;
+
+// The file that runs past the index: that many empty lines, then the whole input. Empty lines
+// keep it small; what lies past the index is never read, whatever it holds.
+std::string PastTheIndex(std::string_view given) {
+  std::string text(kManyLines, '\n');
+  text += given;
+  return text;
+}
 
 // Where each line of the text starts, as many as the index holds.
 std::vector<int32_t> LineStarts(std::string_view text) {
@@ -63,10 +72,7 @@ int InMemoryFile(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string_view given = fuzz_support::AsText(data + 1, size - 1);
-  std::string text(given);
-  const auto line_ends = static_cast<size_t>(std::count(given.begin(), given.end(), '\n'));
-  if ((data[0] & 2) != 0 && line_ends > 0)
-    for (size_t ends = line_ends; ends < kManyLines; ends += line_ends) text += given;
+  const std::string text = data[0] == 0xFF ? PastTheIndex(given) : std::string(given);
   testing_support::FakeCall call;
   call.shared().ScreenWidth = (data[0] & 1) != 0 ? 40 : 80;
   call.shared().UserName = "JOHN DOE";

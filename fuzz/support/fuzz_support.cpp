@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace fuzz_support {
 namespace {
@@ -53,12 +54,16 @@ std::vector<std::string> SplitAt(std::string_view text, char separator, size_t m
 
 const std::string& ScratchFolder() {
   static const std::string folder = [] {
-    char name[] = "/tmp/twinclue_fuzz_XXXXXX";
-    if (mkdtemp(name) == nullptr) {
+    // In memory where the machine has it: the score file's replacement syncs every file it
+    // writes, which on a disk would hold each run for milliseconds.
+    char name[] = "/dev/shm/twinclue_fuzz_XXXXXX";
+    char fallback[] = "/tmp/twinclue_fuzz_XXXXXX";
+    if (mkdtemp(name) != nullptr) return std::string(name);
+    if (mkdtemp(fallback) == nullptr) {
       std::perror("mkdtemp");
       std::abort();
     }
-    return std::string(name);
+    return std::string(fallback);
   }();
   static const bool cleanup_registered = [] { return std::atexit(RemoveScratch) == 0; }();
   (void)cleanup_registered;
@@ -71,10 +76,17 @@ void WriteFile(const std::string& path, std::string_view bytes) {
   Check(static_cast<bool>(file), "the scratch file can be written");
 }
 
+// Byte by byte, without a comparison call per byte: every target's checks run through here.
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 std::string VisibleText(std::string_view text) {
   std::string shown;
+  shown.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    if (text.compare(i, 2, "@X") == 0) {
+    if (text[i] == '@' && i + 1 < text.size() && text[i + 1] == 'X') {
       i += 4;
       continue;
     }

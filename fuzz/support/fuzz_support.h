@@ -34,6 +34,8 @@ const std::string& ScratchFolder();
 
 // Writes the bytes as the whole file.
 void WriteFile(const std::string& path, std::string_view bytes);
+// The whole file, empty when it cannot be read.
+std::string ReadFile(const std::string& path);
 
 // What a terminal shows of a text: every "@X" starts a four-character colour code that it
 // hides (a code cut short by the text's end hides what there is of it).
