@@ -1,6 +1,7 @@
 // Telling a sysop who does not watch the local screen, and the caller already on the line.
 #include "hostkit/input/absent_sysop.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "hostkit/call.h"
@@ -29,6 +30,22 @@ std::string ProgramName() {
   return name.empty() ? std::string("hostkit") : name;
 }
 
+// Standard error is a terminal that is not the sysop's to read: the local screen, which shows
+// the stop already, or the caller's own terminal (boards that run doors on a pty often give the
+// door that one pty for all three descriptors).
+bool StandardErrorIsNoLog() {
+  if (isatty(STDERR_FILENO) != 1) return false;
+  if (!Machine().console->Headless()) return true;
+  struct stat error_device {};
+  if (fstat(STDERR_FILENO, &error_device) != 0) return true;
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    struct stat other {};
+    if (fstat(fd, &other) == 0 && S_ISCHR(other.st_mode) && other.st_rdev == error_device.st_rdev)
+      return true;
+  }
+  return false;
+}
+
 void WriteStandardError(const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -49,9 +66,7 @@ bool NobodyWatchesTheScreen() {
 
 void TellStandardError(const std::vector<std::string>& text, std::string_view detail) {
   if (!NobodyWatchesTheScreen()) return;
-  // A sysop at the local screen has it there already; a board that hands over a socket keeps
-  // standard error in its log, unless it left it on that same terminal.
-  if (!Machine().console->Headless() && isatty(STDERR_FILENO) == 1) return;
+  if (StandardErrorIsNoLog()) return;
   const std::string name = ProgramName() + ": ";
   std::string bytes;
   for (const auto& line : text) bytes += name + PlainText(line) + "\n";

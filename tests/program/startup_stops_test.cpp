@@ -525,4 +525,45 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<1>(param_info.param) == Transport::kStdio ? "OnStdio" : "OnASocket");
     });
 
+// A board that runs doors on a pty may hand the door that pty as standard error too: the
+// sysop's report must not reach the caller's screen there. The log has it, and the caller reads
+// only the one plain line.
+TEST(HeadlessStopOnTheCallersPty, StandardErrorOnTheCallersTerminalGetsNothing) {
+  if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the program is not built";
+  DoorFolder folder;
+  folder.WriteDoor32(2, -1);
+  fs::remove(folder.path() / "TWINCLUE.HLP");
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  Terminal caller(master, false);
+  Session session;
+  session.Watch(&caller);
+  DoorProcess door;
+  DoorLaunch launch;
+  launch.args = {"TWINCLUE.CFG", "STDIO"};
+  launch.stdin_fd = launch.stdout_fd = launch.stderr_fd = slave;
+  launch.controlling_tty = slave;
+  door.Start(launch, folder.path());
+  close(slave);
+  ASSERT_TRUE(session.WaitFor(caller, [](const Screen& s) {
+    return Shows(s, "Do you want instructions");
+  })) << caller.screen().Text();
+  ASSERT_TRUE(session.TypeUntil(caller, "y", [](const Screen& s) {
+    const std::string row = s.Row(s.FindRow("Do you want instructions"));
+    return !row.empty() && row.back() == 'Y';
+  })) << caller.screen().Text();
+  ASSERT_EQ(write(master, "\r", 1), 1);
+  ASSERT_TRUE(session.WaitForEnd(door, 20000)) << "still running";
+  ASSERT_TRUE(WIFEXITED(door.status()));
+  EXPECT_EQ(WEXITSTATUS(door.status()), 0);
+  EXPECT_NE(caller.received().find(kNotSetUp), std::string::npos) << caller.received();
+  EXPECT_EQ(caller.received().find("twinclue:"), std::string::npos) << caller.received();
+  EXPECT_EQ(caller.received().find("Looked for"), std::string::npos) << caller.received();
+  EXPECT_NE(ReadWhole(folder.path() / "HOSTKIT.ERR").find("Looked for: "), std::string::npos);
+  close(master);
+}
+
 }  // namespace
