@@ -172,13 +172,16 @@ TEST_P(HostileCallerTest, TheDoorSeesTheCallerOffAndKeepsTheScores) {
     close(caller_fd_);
     caller_fd_ = -1;
   }
+  // The limit only guards against a door that never ends; the time it takes is recorded, in
+  // tenths of a millisecond, looked at each millisecond.
   const auto hung_up = std::chrono::steady_clock::now();
-  // The limit only guards against a door that never ends; the time it takes is recorded.
-  ASSERT_TRUE(session_.WaitForEnd(door_, 15000)) << "still running after: " << GetParam().what;
-  RecordProperty("end_after_hang_up_ms",
-                 static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::chrono::steady_clock::now() - hung_up)
-                                      .count()));
+  const auto waited = [&] { return std::chrono::steady_clock::now() - hung_up; };
+  while (!door_.Reap() && waited() < std::chrono::seconds(15)) session_.Pump(1);
+  RecordProperty(
+      "end_after_hang_up_tenth_ms",
+      static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(waited()).count() /
+                       100));
+  ASSERT_TRUE(session_.WaitForEnd(door_, 0)) << "still running after: " << GetParam().what;
   ASSERT_TRUE(WIFEXITED(door_.status())) << "status " << door_.status();
   EXPECT_EQ(WEXITSTATUS(door_.status()), 0);
   const std::string scores_after = ReadWhole(folder_.path() / "TWINCLUE.SCR");
