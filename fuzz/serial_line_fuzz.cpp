@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -85,8 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto put = [&](std::string_view part) {
       while (!part.empty()) {
         const ssize_t n = write(pty.master, part.data(), part.size());
-        Check(n > 0, "the pty takes a piece");
-        part.remove_prefix(static_cast<size_t>(n));
+        if (n > 0) {
+          part.remove_prefix(static_cast<size_t>(n));
+          continue;
+        }
+        Check(n < 0 && errno == EAGAIN, "the pty takes a piece");
+        // The pty holds no more until the door takes what has come, as on a line held back.
+        take(SIZE_MAX);
+        pollfd p{pty.master, POLLOUT, 0};
+        poll(&p, 1, kArrivalWaitMs);
       }
     };
     size_t at = 0;
