@@ -24,11 +24,12 @@ constexpr int kTimeoutLine = 55;
 // A modem's answer is a few lines: more bytes only make each input slower.
 constexpr size_t kMostAnswerBytes = 64;
 
-// HOSTKIT.TXT for every input: numbered lines, with the modem's timeout line known.
+// HOSTKIT.TXT for every input: numbered lines up to the modem's timeout line, which is known
+// (read afresh by each input that times out, so no longer than it needs to be).
 const std::string& PromptFile() {
   static const std::string path = [] {
     std::string text;
-    for (int n = 1; n <= 100; ++n)
+    for (int n = 1; n <= kTimeoutLine; ++n)
       text +=
           (n == kTimeoutLine ? std::string(kTimeoutText) : "Line " + std::to_string(n)) + "\r\n";
     const std::string file = fuzz_support::ScratchFolder() + "/HOSTKIT.TXT";
@@ -44,6 +45,21 @@ struct Arrival {
 };
 
 }  // namespace
+
+// The entropic schedule keeps a count per feature of each input, and the wait loops give every
+// input thousands of features: with a grown corpus that bookkeeping took two thirds of the
+// run (2,300 inputs a second against 8,300 without). The plain schedule goes first, so that a
+// flag on the command line still overrides it.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<char*> args;
+  static char plain_schedule[] = "-entropic=0";
+  args.assign(*argv, *argv + *argc);
+  args.insert(args.begin() + (args.empty() ? 0 : 1), plain_schedule);
+  args.push_back(nullptr);
+  *argc = static_cast<int>(args.size() - 1);
+  *argv = args.data();
+  return 0;
+}
 
 // Input: a byte of settings (bit 0: the line has a modem; bit 1: music goes to the caller; bits
 // 2-3: the local music option; bits 4-5: the width asked, 40, 80, 79 or 40; bit 6: an ANSI
