@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -90,7 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           part.remove_prefix(static_cast<size_t>(n));
           continue;
         }
-        Check(n < 0 && errno == EAGAIN, "the pty takes a piece");
+        // libFuzzer's alarm may interrupt a write that waits for the terminal's lock.
+        if (n < 0 && errno == EINTR) continue;
+        Check(n < 0 && errno == EAGAIN, "the pty takes a piece",
+              n < 0 ? std::strerror(errno) : "nothing written");
         // The pty holds no more until the door takes what has come, as on a line held back.
         take(SIZE_MAX);
         pollfd p{pty.master, POLLOUT, 0};
