@@ -129,6 +129,9 @@ int ReadDoorFile(const FileHandle& file, DoorFileKind kind, std::string& bytes, 
     if (static_cast<int64_t>(bytes.size()) + n > limit) return EFBIG;
     bytes.append(buffer, static_cast<size_t>(n));
     offset += n;
+    // A short read that ends where the open's size said the file ends needs no read to confirm
+    // the end; a file whose size the system does not know (it says 0) is read to its end.
+    if (n < static_cast<ssize_t>(sizeof buffer) && size > 0 && offset == size) return 0;
   }
 }
 
