@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -99,9 +100,11 @@ void ReopenDatabase(GameState& game) {
   const int64_t records = opened.size / kRecordLength;
   // The turn loop needs a record to show; without one there is no game to play.
   if (records == 0) throw hostkit::DoorFailure{hostkit::kErrPastEndOfFile, kLocNoRecord};
+  // The text is checked first, so that a program under the database's name is named as such
+  // whatever its size; only as many records as a database may hold are read for it.
+  CheckRecords(game, std::min<int64_t>(records, INT16_MAX - 1));
   // Record numbers and the order's slots (up to PuzzleCount + 1) are 16-bit.
   if (records > INT16_MAX - 1) throw hostkit::DoorFailure{kErrOverflow, kLocTooManyRecords};
-  CheckRecords(game, records);
   game.PuzzleCount = static_cast<int16_t>(records);
 }
 

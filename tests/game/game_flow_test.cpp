@@ -190,6 +190,12 @@ TEST(GameFlow, DatabaseThatIsNotWholeRecordsOfTextIsRefused) {
            std::string(48, '\0') + "\x02\x01",
        "Error 59 in Line 1270",
        "File: TWINCLUE is no puzzle database: record 1 holds bytes that are not text"},
+      // A program that happens to be whole records, and more of them than a database holds.
+      {"\x7f"
+       "ELF" +
+           std::string(27 * 32767 - 4, '\x01'),
+       "Error 59 in Line 1270",
+       "File: TWINCLUE is no puzzle database: record 1 holds bytes that are not text"},
       {"", "Error 62 in Line 1230", ""},
   };
   for (const Case& c : cases) {
