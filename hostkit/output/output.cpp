@@ -87,10 +87,13 @@ void EmitText(std::string_view text) {
                                    ? std::string_view()
                                    : std::string_view(shared.LineEnd);
 
-  KeepStatusRowFree();
-  std::string local = local_ansi ? prefix + ansi : plain;
-  local += end;
-  ConsoleWrite(local);
+  // The sysop's copy, where there is a local screen to show it.
+  if (!Machine().console->Headless()) {
+    KeepStatusRowFree();
+    std::string local = local_ansi ? prefix + ansi : plain;
+    local += end;
+    ConsoleWrite(local);
+  }
 
   std::string remote = caller_ansi ? prefix + ansi : plain;
   remote += end;

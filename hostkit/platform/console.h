@@ -19,9 +19,10 @@ class LocalConsole {
   // Takes door bytes (CP437 text and ANSI sequences) and keeps the cursor model up to date.
   // The bytes are gathered; Flush writes what has been gathered in one go.
   void Write(std::string_view bytes) {
+    // A screen nobody sees takes nothing, not even the cursor's moves.
+    if (Headless()) return;
     cursor_.Feed(bytes);
-    // A screen nobody sees keeps only its cursor.
-    if (!Headless()) gathered_.append(bytes);
+    gathered_.append(bytes);
   }
 
   // Writes the gathered bytes.
