@@ -226,6 +226,8 @@ TEST_F(DbTool, CheckRefusesWhatTheGameCouldNotPlayByRecordNumber) {
       {good + Record("Q TIP"), "record 3: \"Q TIP\" hides \"Q\" in the second pass"},
       {good + Record("HOT DOG;"), "record 3: \"HOT DOG;\" ends in \";\""},
       {good + Record("@X1F DOG"), "record 3: \"@X1F DOG\" holds \"@X\""},
+      // Playable, but its listing would be a comment line that builds nothing.
+      {good + Record("#1 HIT"), "record 3: \"#1 HIT\" begins with \"#\""},
       {good + "HOT DOG", "ends with a partial record of 7 bytes"},
       {"", "holds no puzzles"},
   };

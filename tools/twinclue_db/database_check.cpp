@@ -8,6 +8,7 @@
 #include "game/puzzle_rules.h"
 #include "hostkit/util/strings.h"
 #include "tools/twinclue_db/database_format.h"
+#include "tools/twinclue_db/pairs_file.h"
 #include "tools/twinclue_db/puzzle_text.h"
 
 namespace twinclue::db {
@@ -34,6 +35,14 @@ DatabaseCheck CheckDatabase(std::string_view bytes, std::string_view name) {
     const std::string text = PuzzleTextOf(records.fields[i]);
     if (const auto fault = FindPuzzleFault(trimmed)) {
       check.refusals.push_back(Message(name, number, QuotedText(text) + " " + fault->message));
+      continue;
+    }
+    // A pairs file takes such a line as a comment: the record could never have been built, and
+    // the listing would not build it again.
+    if (text.front() == kCommentMark) {
+      check.refusals.push_back(Message(name, number,
+                                       QuotedText(text) + " begins with \"#\", which a pairs "
+                                                          "file takes as a comment"));
       continue;
     }
     if (HasLowerCase(trimmed))

@@ -37,7 +37,7 @@ PairsReading ReadPairs(std::string_view contents, std::string_view name) {
     if (line.ends_with('\r')) line.remove_suffix(1);
 
     const std::string_view text = TrimSpaces(line);
-    if (text.empty() || text.front() == '#') continue;
+    if (text.empty() || text.front() == kCommentMark) continue;
     std::string_view shown = text;
     auto fault = FindPuzzleFault(text);
     // A blank at the edge of the line was meant to divide a pair, yet one side of it is empty.

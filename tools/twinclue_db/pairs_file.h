@@ -8,6 +8,9 @@
 
 namespace twinclue::db {
 
+// What opens a comment line of a pairs file, after its leading blanks.
+inline constexpr char kCommentMark = '#';
+
 struct PairsReading {
   // The accepted puzzles in file order, upper-cased, and the line each stands on.
   std::vector<std::string> puzzles;
