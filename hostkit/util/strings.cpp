@@ -110,9 +110,10 @@ int16_t TrimText(std::string& text, int mode) {
 }
 
 std::string TrimBlanks(std::string_view text) {
-  std::string copy(text);
-  TrimText(copy, 3);
-  return copy;
+  // Cut the view first, so that only what is kept is copied.
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return std::string(text);
 }
 
 std::string UpperCase(std::string_view text) {

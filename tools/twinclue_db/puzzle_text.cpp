@@ -5,6 +5,7 @@ namespace twinclue::db {
 
 std::string QuotedText(std::string_view text) {
   std::string quoted = "\"";
+  quoted.reserve(text.size() + 2);
   for (char c : text) {
     const auto code = static_cast<unsigned char>(c);
     quoted += code < 32 || code > 126 ? '?' : c;
