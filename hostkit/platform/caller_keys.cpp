@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "hostkit/platform/vt_sequence.h"
+
 namespace hostkit::platform {
 namespace {
 
@@ -12,16 +14,6 @@ constexpr unsigned char kDel = 127;
 
 std::string Extended(int scan) {
   return std::string{'\0', static_cast<char>(scan)};
-}
-
-bool IsParameter(unsigned char c) {
-  return c >= 0x30 && c <= 0x3F;
-}
-bool IsIntermediate(unsigned char c) {
-  return c >= 0x20 && c <= 0x2F;
-}
-bool IsFinal(unsigned char c) {
-  return c >= 0x40 && c <= 0x7E;
 }
 
 // The key named by a final byte that needs no number: xterm's and the VT100's cursor keys
@@ -86,52 +78,26 @@ Parse Whole(size_t length, int scan) {
   return scan == 0 ? Drop(length) : Key(length, Extended(scan));
 }
 
-// ESC [ parameters intermediates final.
-Parse ParseCsi(std::string_view p) {
-  if (p.size() < 3) return Incomplete();
-  // The Linux console's F1-F5: ESC [ [ A-E.
-  if (p[2] == '[') {
-    if (p.size() < 4) return Incomplete();
-    return p[3] >= 'A' && p[3] <= 'E' ? Drop(4) : Drop(3);
+Parse ParseEscape(std::string_view p) {
+  const VtSequence seq = ReadVtSequence(p);
+  if (seq.kind == VtSequence::kNone) {
+    // The escape key itself, with the next key close behind it.
+    return Key(1, std::string(1, kEsc));
   }
-  size_t i = 2;
-  int first_number = 0;
-  bool in_first = true;
-  for (; i < p.size() && IsParameter(static_cast<unsigned char>(p[i])); ++i) {
-    if (p[i] >= '0' && p[i] <= '9' && in_first) {
-      if (first_number < 1000) first_number = first_number * 10 + (p[i] - '0');
-    } else {
-      in_first = false;
-    }
+  if (seq.introducer == '[' && seq.final_at >= kLongestCallerSequence) {
+    return Drop(kLongestCallerSequence);
   }
-  while (i < p.size() && IsIntermediate(static_cast<unsigned char>(p[i]))) ++i;
-  if (i >= kLongestCallerSequence) return Drop(kLongestCallerSequence);
-  if (i == p.size()) return Incomplete();
-  const auto final_byte = static_cast<unsigned char>(p[i]);
+  if (seq.kind == VtSequence::kIncomplete) return Incomplete();
   // A control character, DEL or an 8-bit byte cannot end a sequence: what came before it is
   // dropped and the byte is a key of its own.
-  if (!IsFinal(final_byte)) return Drop(i);
-  if (final_byte == '~') return Whole(i + 1, TildeScan(first_number));
-  // Modifiers (ESC [ 1 ; 5 A for Ctrl-Up) still name the cursor key.
-  return Whole(i + 1, LetterScan(p[i]));
-}
-
-// ESC O final: the cursor keys in application mode, F1-F4, the keypad's keys.
-Parse ParseSs3(std::string_view p) {
-  if (p.size() < 3) return Incomplete();
-  const auto final_byte = static_cast<unsigned char>(p[2]);
-  if (!IsFinal(final_byte)) return Drop(2);
+  if (seq.kind == VtSequence::kBroken || seq.console_function) return Drop(seq.length);
   // The keypad's Enter in application mode.
-  if (final_byte == 'M') return Key(3, "\r");
-  return Whole(3, LetterScan(p[2]));
-}
-
-Parse ParseEscape(std::string_view p) {
-  if (p.size() < 2) return Incomplete();
-  if (p[1] == '[') return ParseCsi(p);
-  if (p[1] == 'O') return ParseSs3(p);
-  // The escape key itself, with the next key close behind it.
-  return Key(1, std::string(1, kEsc));
+  if (seq.introducer == 'O' && seq.final_byte == 'M') return Key(seq.length, "\r");
+  if (seq.introducer == '[' && seq.final_byte == '~') {
+    return Whole(seq.length, TildeScan(seq.first_number));
+  }
+  // Modifiers (ESC [ 1 ; 5 A for Ctrl-Up) still name the cursor key.
+  return Whole(seq.length, LetterScan(seq.final_byte));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "hostkit/platform/key_decoder.h"
 
 #include <cstddef>
+#include <string_view>
+
+#include "hostkit/platform/vt_sequence.h"
 
 namespace hostkit::platform {
 namespace {
@@ -121,54 +124,34 @@ Parse Incomplete() {
   return {Parse::kIncomplete, 0, {}};
 }
 
-// ESC [ parameters intermediates final.
-Parse ParseCsi(std::string_view p) {
-  if (p.size() < 3) return Incomplete();
-  if (p[2] == '[') {  // the Linux console's F1-F5: ESC [ [ A-E
-    if (p.size() < 4) return Incomplete();
-    if (p[3] >= 'A' && p[3] <= 'E') return Key(4, Extended(kF1 + (p[3] - 'A')));
-    return Drop(3);
-  }
-  size_t i = 2;
-  int first_number = 0;
-  bool in_first = true;
-  for (; i < p.size() && p[i] >= 0x30 && p[i] <= 0x3F; ++i) {
-    if (p[i] >= '0' && p[i] <= '9' && in_first) {
-      if (first_number < 1000) first_number = first_number * 10 + (p[i] - '0');
-    } else {
-      in_first = false;
-    }
-  }
-  while (i < p.size() && p[i] >= 0x20 && p[i] <= 0x2F) ++i;
-  if (i == p.size()) return p.size() >= kLongestSequence ? Drop(p.size()) : Incomplete();
-  const auto final_byte = static_cast<unsigned char>(p[i]);
-  // A control character or an 8-bit byte cannot end a sequence: the sequence is broken and the
-  // byte is a key of its own.
-  if (final_byte < 0x40 || final_byte > 0x7E) return Drop(i);
-  const int scan = final_byte == '~' ? TildeScan(first_number) : FinalByteScan(p[i]);
-  if (scan == 0) return Drop(i + 1);
-  return Key(i + 1, Extended(scan));
-}
-
-// ESC O final: cursor keys in application mode, F1-F4, keypad Enter.
-Parse ParseSs3(std::string_view p) {
-  if (p.size() < 3) return Incomplete();
-  const auto final_byte = static_cast<unsigned char>(p[2]);
-  if (final_byte == 'M') return Key(3, "\r");
-  if (final_byte < 0x20 || final_byte > 0x7E) return Drop(2);
-  const int scan = FinalByteScan(p[2]);
-  if (scan == 0) return Drop(3);
-  return Key(3, Extended(scan));
-}
-
 Parse ParseEscape(std::string_view p) {
-  if (p.size() < 2) return Incomplete();
-  const auto second = static_cast<unsigned char>(p[1]);
-  if (second == '[') return ParseCsi(p);
-  if (second == 'O') return ParseSs3(p);
-  if (const int alt = AltScan(second); alt != 0) return Key(2, Extended(alt));
-  // The escape key itself, followed quickly by another key (or another escape).
-  return Key(1, std::string(1, kEsc));
+  const VtSequence seq = ReadVtSequence(p);
+  switch (seq.kind) {
+    case VtSequence::kNone:
+      if (const int alt = AltScan(static_cast<unsigned char>(p[1])); alt != 0) {
+        return Key(2, Extended(alt));
+      }
+      // The escape key itself, followed quickly by another key (or another escape).
+      return Key(1, std::string(1, kEsc));
+    case VtSequence::kIncomplete:
+      return p.size() >= kLongestSequence ? Drop(p.size()) : Incomplete();
+    case VtSequence::kBroken:
+      // A printable byte after ESC O is taken with it as an unknown key; a control character
+      // or an 8-bit byte breaks the sequence and is a key of its own.
+      if (seq.introducer == 'O' && static_cast<unsigned char>(seq.final_byte) >= 0x20 &&
+          static_cast<unsigned char>(seq.final_byte) <= 0x7E) {
+        return Drop(3);
+      }
+      return Drop(seq.length);
+    case VtSequence::kWhole:
+      break;
+  }
+  if (seq.console_function) return Key(seq.length, Extended(kF1 + (seq.final_byte - 'A')));
+  if (seq.introducer == 'O' && seq.final_byte == 'M') return Key(seq.length, "\r");
+  const bool tilde = seq.introducer == '[' && seq.final_byte == '~';
+  const int scan = tilde ? TildeScan(seq.first_number) : FinalByteScan(seq.final_byte);
+  if (scan == 0) return Drop(seq.length);
+  return Key(seq.length, Extended(scan));
 }
 
 // What an unfinished sequence means once nothing more has come for the wait.
