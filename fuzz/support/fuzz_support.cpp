@@ -1,13 +1,13 @@
 // The shared helpers of the fuzz targets.
 #include "fuzz/support/fuzz_support.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fuzz_support {
 namespace {
@@ -70,16 +70,33 @@ const std::string& ScratchFolder() {
   return folder;
 }
 
+// The scratch files go through the system's calls: a stream costs several times as much under
+// the sanitizers, and the targets write a file for every input.
 void WriteFile(const std::string& path, std::string_view bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  Check(static_cast<bool>(file), "the scratch file can be written");
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  Check(fd >= 0, "the scratch file can be written");
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    Check(n > 0, "the scratch file can be written");
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  Check(close(fd) == 0, "the scratch file can be written");
 }
 
-// Byte by byte, without a comparison call per byte: every target's checks run through here.
 std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return bytes;
 }
 
 std::string VisibleText(std::string_view text) {
