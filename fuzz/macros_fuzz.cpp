@@ -15,22 +15,19 @@ namespace {
 using fuzz_support::Check;
 
 // Every occurrence of token, left to right without overlaps, replaced; the value is not looked
-// at again. Built by cutting the text into the pieces between the tokens.
+// at again. Built by cutting the text into the pieces between the tokens, each found by a search
+// from the end of the one before (a comparison at every position costs the fuzzer dearly, as it
+// watches each one).
 std::string Replaced(const std::string& text, const std::string& token, const std::string& value,
                      bool& found) {
   std::string out;
   found = false;
   size_t piece = 0;
-  for (size_t i = 0; i + token.size() <= text.size();) {
-    if (text.compare(i, token.size(), token) == 0) {
-      out.append(text, piece, i - piece);
-      out += value;
-      i += token.size();
-      piece = i;
-      found = true;
-    } else {
-      ++i;
-    }
+  for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, piece)) {
+    out.append(text, piece, at - piece);
+    out += value;
+    piece = at + token.size();
+    found = true;
   }
   out.append(text, piece, std::string::npos);
   return out;
