@@ -57,6 +57,11 @@ int64_t TickStartNanos(uint64_t tick) {
                               kTickNumerator);
 }
 
+// A local screen nobody sees drops whatever it is given: the sequences for it are not made.
+bool NobodySees() {
+  return Machine().console->Headless();
+}
+
 std::string CursorPosition(int row, int column) {
   return "\x1b[" + util::NumberText(row) + ";" + util::NumberText(column) + "H";
 }
@@ -68,6 +73,7 @@ std::string ScrollRegion(int top, int bottom) {
 // Scrolls whole rows top-bottom of the local screen: a terminal has no narrower window. New
 // rows take the current colour. The cursor and the scroll region stay as they were.
 void ScrollRows(int top, int bottom, int lines, bool up) {
+  if (NobodySees()) return;
   top = std::clamp(top, 1, kScreenRows);
   bottom = std::clamp(bottom, 1, kScreenRows);
   if (top > bottom || lines < 0) return;
@@ -143,10 +149,12 @@ int16_t ProbeFileOpen(std::string_view name) {
 
 void ConsoleWrite(std::string_view text) {
   // 255 is a blank on the PC's screen; the door's texts use it so.
-  std::string shown(text);
-  std::replace(shown.begin(), shown.end(), '\xff', ' ');
   auto& platform = Machine();
-  platform.console->Write(shown);
+  if (!NobodySees()) {
+    std::string shown(text);
+    std::replace(shown.begin(), shown.end(), '\xff', ' ');
+    platform.console->Write(shown);
+  }
   if (platform.line->Gathered().size() + platform.console->Gathered().size() > kGatherLimit)
     FlushOutput();
 }
@@ -176,6 +184,7 @@ void ReadCursor() {
 }
 
 void StoreCursor() {
+  if (NobodySees()) return;
   auto& console = *Machine().console;
   const int row = std::clamp<int>(Shared().CursorRow, 1, kScreenRows);
   const int column = std::clamp<int>(Shared().CursorColumn, 1, console.Cursor().Columns());
@@ -183,6 +192,7 @@ void StoreCursor() {
 }
 
 void SetLocalTextWindow(int top, int bottom) {
+  if (NobodySees()) return;
   top = std::clamp(top, 1, kScreenRows);
   bottom = std::clamp(bottom, 1, kScreenRows);
   if (top >= bottom) return;
@@ -193,6 +203,7 @@ void SetLocalTextWindow(int top, int bottom) {
 }
 
 void SetLocalColour(int foreground, int background) {
+  if (NobodySees()) return;
   std::string seq = "\x1b[0";
   const bool blink = foreground > 15;
   if (blink) foreground -= 16;
@@ -207,6 +218,7 @@ void SetLocalColour(int foreground, int background) {
 }
 
 void ClearLocalTextArea() {
+  if (NobodySees()) return;
   auto& console = *Machine().console;
   const int top = console.Cursor().ScrollTop();
   const int bottom = console.Cursor().ScrollBottom();
