@@ -59,10 +59,14 @@ int main(int argc, char** argv) {
     std::fputs("twinclue (Twin Clues) " TWINCLUE_VERSION "\n", stdout);
     return 0;
   }
-  hostkit::Call call;
-  call.platform = hostkit::platform::MakeLinuxPlatform();
-  hostkit::CallScope scope(call);
+  // The call's record is not freed string by string at the end: the process ends with it and
+  // the system takes its memory back at once. Reachable from here until then.
+  static hostkit::Call* const call = new hostkit::Call;
+  call->platform = hostkit::platform::MakeLinuxPlatform();
+  hostkit::CallScope scope(*call);
   twinclue::TwinClueMain(std::vector<std::string>(argv + 1, argv + argc));
+  // The devices are released all the same: they put the terminal back however the call ended.
+  { const hostkit::platform::Platform devices = std::move(call->platform); }
   // A door hands control back to the board with status 0, however the call ended.
   return 0;
 }
