@@ -2,6 +2,7 @@
 // texts that go into a record are kept free of commas here, where the record is built.
 #include "hostkit/scores/score_record.h"
 
+#include <array>
 #include <charconv>
 #include <limits>
 
@@ -65,8 +66,17 @@ int16_t ToInt16(double value, int32_t location) {
 // Extra value k is taken only when the game keeps that many; otherwise the old value stays.
 void DecodeScoreRecord(int16_t row) {
   auto& scores = Scores();
-  const std::string record = TableRow(row, kLocDecodeRow);
-  const auto field = [&](int16_t n) { return util::GetField(record, ",", n); };
+  const std::string& record = TableRow(row, kLocDecodeRow);
+  // The fields found in one pass along the record; one the record lacks is empty.
+  std::array<std::string_view, 10> fields{};
+  std::string_view rest = record;
+  for (auto& found : fields) {
+    const size_t comma = rest.find(',');
+    found = rest.substr(0, comma);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  const auto field = [&](int16_t n) { return std::string(fields[static_cast<size_t>(n - 1)]); };
   const int16_t extras = Shared().ExtraScoreCount;
   scores.RowScoreText = field(1);
   scores.RowName = field(2);
