@@ -252,6 +252,41 @@ TEST(ScoreRecord, CommaInNameOrValueStaysInsideItsField) {
   EXPECT_EQ(scores.ScoreTable[1], Rec("50", "SMITH; JOHN", " 5", "7;8", 2, kToday));
 }
 
+// Each field is read from its own place however many the row holds: a missing one is empty,
+// an empty one stays empty, and what follows the tenth is not part of it.
+TEST(ScoreRecord, DecodeTakesEachFieldFromItsPlace) {
+  struct Case {
+    std::string row;
+    std::vector<std::string> texts;  // score, name, the three extras, game file, date
+    int16_t spare;
+    int16_t plays;
+  };
+  for (const auto& [row, texts, spare, plays] : std::vector<Case>{
+           {"90,ANN,1,2,3,,4,SAVE.DAT,7,03-14-1995",
+            {"90", "ANN", "1", "2", "3", "SAVE.DAT", "03-14-1995"},
+            4,
+            7},
+           {"90,ANN", {"90", "ANN", "", "", "", "", ""}, 0, 0},
+           {"90", {"90", "", "", "", "", "", ""}, 0, 0},
+           {",,,,,,,,,", {"", "", "", "", "", "", ""}, 0, 0},
+           {"1,B,,,,,2,G,3,D,X,Y", {"1", "B", "", "", "", "G", "D"}, 2, 3},
+           {"1,B,,,,,2,G,3,", {"1", "B", "", "", "", "G", ""}, 2, 3},
+       }) {
+    testing_support::ScoreFixture fixture;
+    auto& scores = fixture.scores();
+    fixture.call.shared().ExtraScoreCount = 3;
+    scores.ScoreTable[1] = row;
+    hostkit::DecodeScoreRecord(1);
+    EXPECT_EQ((std::vector<std::string>{scores.RowScoreText, scores.RowName, scores.RowExtra1,
+                                        scores.RowExtra2, scores.RowExtra3, scores.RowGameFile,
+                                        scores.RowDate}),
+              texts)
+        << row;
+    EXPECT_EQ(scores.RecordSpareNumber, spare) << row;
+    EXPECT_EQ(scores.RowPlayCount, plays) << row;
+  }
+}
+
 // The record goes into the caller's row as it stands, unranked, and the file is written.
 TEST(ScoreRecord, EncodeCallerRecordWritesTheRowIntoTheFile) {
   testing_support::ScoreFixture fixture;
