@@ -37,10 +37,7 @@ double MillisSince(SteadyClock::time_point since) {
 class SocketDoor {
  public:
   SocketDoor(std::vector<std::string> words, int door_send_buffer = 0) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    if (openpty(&local_master_, &local_slave_, nullptr, nullptr, &size) != 0) return;
+    if (!testing_support::OpenPty(&local_master_, &local_slave_)) return;
     local_ = std::make_unique<Terminal>(local_master_, true);
     session_.Watch(local_.get());
     folder_.WriteDoor32(2, 3);
@@ -91,10 +88,7 @@ class SocketDoor {
 class PtyDoor {
  public:
   explicit PtyDoor(std::vector<std::string> words) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    if (openpty(&caller_fd_, &door_side_, nullptr, nullptr, &size) != 0) return;
+    if (!testing_support::OpenPty(&caller_fd_, &door_side_)) return;
     DoorLaunch launch;
     launch.args = {"TWINCLUE.CFG"};
     launch.args.insert(launch.args.end(), words.begin(), words.end());

@@ -71,11 +71,8 @@ TEST_P(HostileFiles, TheDoorPlaysOnOrStopsWithItsReportAndStatusZero) {
   WriteWhole(folder.path() / c.file, c.bytes(folder.path()));
   const std::string scores_before = ReadWhole(folder.path() / "TWINCLUE.SCR");
 
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
   int master = -1, slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  ASSERT_TRUE(testing_support::OpenPty(&master, &slave));
   Terminal sysop(master, /*utf8=*/true);
   Session session;
   session.Watch(&sysop);
@@ -214,11 +211,8 @@ TEST_P(UnreadableFiles, TheDoorNamesTheFileAndEndsWithoutWaitingOrGrowing) {
     fs::create_symlink("/dev/zero", target);
   }
 
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
   int master = -1, slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  ASSERT_TRUE(testing_support::OpenPty(&master, &slave));
   Terminal sysop(master, /*utf8=*/true);
   Session session;
   session.Watch(&sysop);
@@ -301,10 +295,7 @@ bool QuitAtFirstPuzzle(Session& session, Terminal& sysop, DoorProcess& door) {
 struct LocalCall {
   // Without the word LOCAL the door reads the drop file, which may say the call is local.
   explicit LocalCall(const fs::path& folder, bool local_word = true) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return;
+    if (!testing_support::OpenPty(&master, &slave)) return;
     sysop = std::make_unique<Terminal>(master, /*utf8=*/true);
     session.Watch(sysop.get());
     DoorLaunch launch;

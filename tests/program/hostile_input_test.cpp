@@ -101,17 +101,12 @@ class HostileSocketCall : public ::testing::Test {
     if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the twinclue program is not built";
     // A door that dies shows as a failed write to the caller, not as a signal to the test.
     signal(SIGPIPE, SIG_IGN);
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ASSERT_EQ(openpty(&local_master_, &local_slave_, nullptr, nullptr, &size), 0);
+    ASSERT_TRUE(testing_support::OpenPty(&local_master_, &local_slave_));
     local_ = std::make_unique<Terminal>(local_master_, true);
     session_.Watch(local_.get());
     folder_.WriteDoor32(2, 3);
     int fds[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
-    caller_fd_ = fds[1];
-    fcntl(caller_fd_, F_SETFL, fcntl(caller_fd_, F_GETFL) | O_NONBLOCK);
+    ASSERT_TRUE(testing_support::OpenCallerSocket(&fds[0], &caller_fd_));
     caller_ = std::make_unique<Terminal>(caller_fd_, false);
     session_.Watch(caller_.get());
     DoorLaunch launch;

@@ -106,10 +106,7 @@ class InstalledTree : public ::testing::Test {
 
   // The caller's terminal: a 25 x 80 pty whose slave side the door gets.
   void OpenPty() {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    ASSERT_TRUE(testing_support::OpenPty(&master_, &slave_));
     person_ = std::make_unique<Terminal>(master_, /*utf8=*/true);
     session_.Watch(person_.get());
   }

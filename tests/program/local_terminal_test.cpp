@@ -44,10 +44,7 @@ class LocalTerminal : public ::testing::Test {
   }
 
   void OpenTerminal(int rows, int columns, bool utf8) {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(columns);
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    ASSERT_TRUE(testing_support::OpenPty(&master_, &slave_, rows, columns));
     sysop_ = std::make_unique<Terminal>(master_, utf8, rows, columns);
     session_.Watch(sysop_.get());
   }
@@ -123,11 +120,7 @@ TEST_F(LocalTerminal, AliasWithAC1ByteIsTextOnAnEightBitTerminal) {
       << ("2\r\n3\r\n38400\r\nTest BBS\r\n7\r\nRobin Caller\r\n"
           "bad\x9b"
           "31mname\r\n10\r\n60\r\n1\r\n1\r\n");
-  int fds[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
-  caller_fd_ = fds[1];
-  caller_end_ = fds[0];
-  fcntl(caller_fd_, F_SETFL, fcntl(caller_fd_, F_GETFL) | O_NONBLOCK);
+  ASSERT_TRUE(testing_support::OpenCallerSocket(&caller_end_, &caller_fd_));
   Terminal caller(caller_fd_, false);
   session_.Watch(&caller);
   Start({"TWINCLUE.CFG"}, "C");

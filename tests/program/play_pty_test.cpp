@@ -43,10 +43,7 @@ class PlayedOnPty : public ::testing::TestWithParam<std::vector<std::string>> {
  protected:
   void SetUp() override {
     if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the program is not built";
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    ASSERT_TRUE(testing_support::OpenPty(&master_, &slave_));
     ASSERT_EQ(tcgetattr(slave_, &before_), 0);
     person_ = std::make_unique<Terminal>(master_, /*utf8=*/true);
     session_.Watch(person_.get());

@@ -77,9 +77,7 @@ class ScoreLimit : public ::testing::Test {
         << "                 Can you beat them?  Play Twin Clues again soon!\r\n";
     folder_.WriteDoor32(2, 3);
     int fds[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
-    caller_fd_ = fds[1];
-    fcntl(caller_fd_, F_SETFL, fcntl(caller_fd_, F_GETFL) | O_NONBLOCK);
+    ASSERT_TRUE(testing_support::OpenCallerSocket(&fds[0], &caller_fd_));
     caller_ = std::make_unique<Terminal>(caller_fd_, false);
     session_.Watch(caller_.get());
     // No sysop's terminal: the local screen is headless.

@@ -49,10 +49,7 @@ class StoppedAtStart : public ::testing::Test {
  protected:
   void SetUp() override {
     if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the program is not built";
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    ASSERT_TRUE(testing_support::OpenPty(&master_, &slave_));
     sysop_ = std::make_unique<Terminal>(master_, /*utf8=*/true);
     session_.Watch(sysop_.get());
   }
@@ -426,10 +423,7 @@ class HeadlessStopTest : public ::testing::TestWithParam<std::tuple<HeadlessStop
     if (stop.without_lib) launch.unset.push_back("LIB");
     int door_side = -1;
     if (transport == Transport::kStdio) {
-      winsize size{};
-      size.ws_row = 25;
-      size.ws_col = 80;
-      ASSERT_EQ(openpty(&caller_fd_, &door_side, nullptr, nullptr, &size), 0);
+      ASSERT_TRUE(testing_support::OpenPty(&caller_fd_, &door_side));
       // A command line without words cannot say that the caller is on standard output.
       if (!stop.args.empty()) {
         launch.args.push_back("STDIO");
@@ -437,11 +431,7 @@ class HeadlessStopTest : public ::testing::TestWithParam<std::tuple<HeadlessStop
         launch.controlling_tty = door_side;
       }
     } else {
-      int fds[2];
-      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
-      caller_fd_ = fds[1];
-      door_side = fds[0];
-      fcntl(caller_fd_, F_SETFL, fcntl(caller_fd_, F_GETFL) | O_NONBLOCK);
+      ASSERT_TRUE(testing_support::OpenCallerSocket(&door_side, &caller_fd_));
       if (!stop.args.empty()) launch.args.push_back("SOCKET:3");
       launch.handed_over = {{door_side, 3}};
     }
@@ -533,11 +523,8 @@ TEST(HeadlessStopOnTheCallersPty, StandardErrorOnTheCallersTerminalGetsNothing) 
   DoorFolder folder;
   folder.WriteDoor32(2, -1);
   fs::remove(folder.path() / "TWINCLUE.HLP");
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
   int master = -1, slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  ASSERT_TRUE(testing_support::OpenPty(&master, &slave));
   Terminal caller(master, false);
   Session session;
   session.Watch(&caller);

@@ -41,19 +41,14 @@ class VtKeysProgram : public ::testing::TestWithParam<KeysCase> {
     DoorLaunch launch;
     launch.args = {"TWINCLUE.CFG"};
     if (GetParam().vt_keys) launch.args.push_back("VTKEYS");
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
     if (GetParam().socket) {
       // The sysop's screen on a pty, the caller on the other end of a socket.
-      ASSERT_EQ(openpty(&local_master_, &local_slave_, nullptr, nullptr, &size), 0);
+      ASSERT_TRUE(testing_support::OpenPty(&local_master_, &local_slave_));
       local_ = std::make_unique<Terminal>(local_master_, true);
       session_.Watch(local_.get());
       folder_.WriteDoor32(2, 3);
       int fds[2];
-      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
-      caller_fd_ = fds[1];
-      fcntl(caller_fd_, F_SETFL, fcntl(caller_fd_, F_GETFL) | O_NONBLOCK);
+      ASSERT_TRUE(testing_support::OpenCallerSocket(&fds[0], &caller_fd_));
       launch.stdin_fd = launch.stdout_fd = local_slave_;
       launch.controlling_tty = local_slave_;
       launch.handed_over = {{fds[0], 3}};
@@ -62,7 +57,7 @@ class VtKeysProgram : public ::testing::TestWithParam<KeysCase> {
     } else {
       // The board's cooked pty, on which the door puts its caller.
       int slave = -1;
-      ASSERT_EQ(openpty(&caller_fd_, &slave, nullptr, nullptr, &size), 0);
+      ASSERT_TRUE(testing_support::OpenPty(&caller_fd_, &slave));
       folder_.WriteDoor32(2, -1);
       launch.args.push_back("STDIO");
       launch.stdin_fd = launch.stdout_fd = slave;

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/ptrace.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -217,6 +219,22 @@ bool Session::WaitForEnd(DoorProcess& door, int limit_ms) {
     Pump(20);
   }
   Pump(50);
+  return true;
+}
+
+bool OpenPty(int* master, int* slave, int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  return openpty(master, slave, nullptr, nullptr, &size) == 0;
+}
+
+bool OpenCallerSocket(int* door_end, int* caller_end) {
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
+  *door_end = fds[0];
+  *caller_end = fds[1];
+  fcntl(*caller_end, F_SETFL, fcntl(*caller_end, F_GETFL) | O_NONBLOCK);
   return true;
 }
 

@@ -133,6 +133,14 @@ class Session {
   std::vector<Terminal*> terminals_;
 };
 
+// A pty of rows x columns, the terminal of a board's node or of the sysop; false when the
+// system has none to give.
+bool OpenPty(int* master, int* slave, int rows = 25, int columns = 80);
+
+// A connected pair of stream sockets, as a telnet board hands the door its caller: the door's
+// end, and the caller's end, which does not block the test's reads.
+bool OpenCallerSocket(int* door_end, int* caller_end);
+
 // The whole contents of a file, empty when it cannot be read.
 std::string ReadWhole(const std::filesystem::path& path);
 

@@ -254,10 +254,7 @@ class SerialDoor : public ::testing::Test {
   void SetUp() override {
     if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the twinclue program is not built";
     if (system("command -v socat >/dev/null 2>&1") != 0) GTEST_SKIP() << "socat is not installed";
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ASSERT_EQ(openpty(&local_master_, &local_slave_, nullptr, nullptr, &size), 0);
+    ASSERT_TRUE(testing_support::OpenPty(&local_master_, &local_slave_));
     local_ = std::make_unique<Terminal>(local_master_, true);
     session_.Watch(local_.get());
     // Comm type 1 with no descriptor: the door opens the device itself.

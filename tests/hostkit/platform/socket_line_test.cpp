@@ -355,10 +355,7 @@ class TelnetDoor : public ::testing::Test {
  protected:
   void SetUp() override {
     if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the twinclue program is not built";
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ASSERT_EQ(openpty(&local_master_, &local_slave_, nullptr, nullptr, &size), 0);
+    ASSERT_TRUE(testing_support::OpenPty(&local_master_, &local_slave_));
     local_ = std::make_unique<Terminal>(local_master_, true);
     session_.Watch(local_.get());
     folder_.WriteDoor32(2, 3);

@@ -46,10 +46,7 @@ bool Readable(int fd, int wait_ms) {
 // A pty as boards hand it to doors: cooked, echoing, CR to LF, the eighth bit stripped.
 struct BoardPty {
   BoardPty() {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return;
+    if (!testing_support::OpenPty(&master, &slave)) return;
     termios cooked{};
     tcgetattr(slave, &cooked);
     cooked.c_iflag |= ICRNL | ISTRIP;
