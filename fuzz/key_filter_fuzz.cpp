@@ -16,17 +16,9 @@
 
 namespace {
 
+using fuzz_support::Cased;
 using fuzz_support::Check;
-
-bool IsDoorKey(char c) {
-  return c == '\b' || c == '\r' || c == '\x1b' || (c >= ' ' && c <= '~');
-}
-
-char Cased(char c, int16_t rule) {
-  if (rule == 1 && c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-  if (rule == -1 && c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
-  return c;
-}
+using fuzz_support::IsDoorKey;
 
 bool IsEndKey(const std::string& key) {
   return key.size() == 2 && key[0] == '\0' && (key[1] == 0x42 || key[1] == 0x23 || key[1] == 0x2D);

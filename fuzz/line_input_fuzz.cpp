@@ -15,19 +15,11 @@
 
 namespace {
 
+using fuzz_support::Cased;
 using fuzz_support::Check;
+using fuzz_support::IsDoorKey;
 
 constexpr size_t kMostKeys = 20;
-
-bool IsDoorKey(char c) {
-  return c == '\b' || c == '\r' || c == '\x1b' || (c >= ' ' && c <= '~');
-}
-
-char Cased(char c, int16_t rule) {
-  if (rule == 1 && c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-  if (rule == -1 && c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
-  return c;
-}
 
 const std::string& PromptFile() {
   static const std::string path = [] {

@@ -9,7 +9,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include <string_view>
 
 #include "fuzz/support/fuzz_support.h"
+#include "fuzz/support/line_pieces.h"
 #include "hostkit/platform/serial_line.h"
 
 namespace {
@@ -65,11 +65,9 @@ std::string FromMaster(size_t want) {
 // Input: a count of pieces (up to 4), then for each its size (1-256) and how many keys the door
 // takes after it (255: all it has), then the stream; the rest goes in one write at the end.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
-  const size_t pieces = data[0] % (kMostPieces + 1);
-  const size_t header = 1 + 2 * pieces;
-  if (size < header) return 0;
-  const std::string_view stream = fuzz_support::AsText(data + header, size - header);
+  fuzz_support::LinePieces pieces;
+  if (!pieces.Read(data, size, kMostPieces)) return 0;
+  const std::string_view stream = pieces.stream();
   const PtyPair& pty = Pty();
   // Nothing of an earlier input is left on either side.
   tcflush(pty.slave, TCIOFLUSH);
@@ -101,15 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         poll(&p, 1, kArrivalWaitMs);
       }
     };
-    size_t at = 0;
-    for (size_t i = 0; i < pieces && at < stream.size(); ++i) {
-      const size_t length = static_cast<size_t>(data[1 + 2 * i]) + 1;
-      const uint8_t keys = data[2 + 2 * i];
-      put(stream.substr(at, length));
-      at += std::min(length, stream.size() - at);
-      take(keys == 255 ? SIZE_MAX : keys);
-    }
-    put(stream.substr(at));
+    pieces.Send(put, take, [] {});
     // Everything written arrives, a moment later.
     while (read_bytes.size() < stream.size()) {
       take(SIZE_MAX);

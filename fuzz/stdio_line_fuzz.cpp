@@ -6,13 +6,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "fuzz/support/fuzz_support.h"
+#include "fuzz/support/line_pieces.h"
 #include "hostkit/platform/stdio_line.h"
 
 namespace {
@@ -47,11 +47,9 @@ std::string Arrived(int fd) {
 // takes after it (255: all it has), then the stream; the rest goes in one write at the end.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using fuzz_support::Check;
-  if (size < 1) return 0;
-  const size_t pieces = data[0] % (kMostPieces + 1);
-  const size_t header = 1 + 2 * pieces;
-  if (size < header) return 0;
-  const std::string_view stream = fuzz_support::AsText(data + header, size - header);
+  fuzz_support::LinePieces pieces;
+  if (!pieces.Read(data, size, kMostPieces)) return 0;
+  const std::string_view stream = pieces.stream();
 
   int input[2];
   int output[2];
@@ -75,16 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(write(input[1], part.data(), part.size()) == static_cast<ssize_t>(part.size()),
             "the pipe takes a piece");
     };
-    size_t at = 0;
-    for (size_t i = 0; i < pieces && at < stream.size(); ++i) {
-      const size_t length = static_cast<size_t>(data[1 + 2 * i]) + 1;
-      const uint8_t keys = data[2 + 2 * i];
-      put(stream.substr(at, length));
-      at += std::min(length, stream.size() - at);
-      take(keys == 255 ? SIZE_MAX : keys);
-      Check(!line.CarrierLost(), "a caller who is still there has carrier");
-    }
-    put(stream.substr(at));
+    pieces.Send(put, take,
+                [&] { Check(!line.CarrierLost(), "a caller who is still there has carrier"); });
 
     line.Send(stream);
     sent_back = Arrived(output[0]);

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "fuzz/support/fuzz_support.h"
+#include "fuzz/support/line_pieces.h"
 #include "hostkit/platform/socket_line.h"
 
 namespace {
@@ -84,11 +85,9 @@ std::string Arrived(int fd) {
 // written at once before the caller hangs up.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using fuzz_support::Check;
-  if (size < 1) return 0;
-  const size_t pieces = data[0] % (kMostPieces + 1);
-  const size_t header = 1 + 2 * pieces;
-  if (size < header) return 0;
-  const std::string_view stream = fuzz_support::AsText(data + header, size - header);
+  fuzz_support::LinePieces pieces;
+  if (!pieces.Read(data, size, kMostPieces)) return 0;
+  const std::string_view stream = pieces.stream();
 
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return 0;
@@ -104,16 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(write(fds[1], part.data(), part.size()) == static_cast<ssize_t>(part.size()),
             "the socket takes a piece");
     };
-    size_t at = 0;
-    for (size_t i = 0; i < pieces && at < stream.size(); ++i) {
-      const size_t length = static_cast<size_t>(data[1 + 2 * i]) + 1;
-      const uint8_t keys = data[2 + 2 * i];
-      put(stream.substr(at, length));
-      at += std::min(length, stream.size() - at);
-      take(keys == 255 ? SIZE_MAX : keys);
-      Check(!line.CarrierLost(), "a caller who is still there has carrier");
-    }
-    put(stream.substr(at));
+    pieces.Send(put, take,
+                [&] { Check(!line.CarrierLost(), "a caller who is still there has carrier"); });
 
     line.Send(stream);
     sent_back = Arrived(fds[1]);

@@ -112,4 +112,14 @@ std::string VisibleText(std::string_view text) {
   return shown;
 }
 
+bool IsDoorKey(char c) {
+  return c == '\b' || c == '\r' || c == '\x1b' || (c >= ' ' && c <= '~');
+}
+
+char Cased(char c, int16_t rule) {
+  if (rule == 1 && c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  if (rule == -1 && c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  return c;
+}
+
 }  // namespace fuzz_support

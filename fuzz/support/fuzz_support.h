@@ -41,6 +41,12 @@ std::string ReadFile(const std::string& path);
 // hides (a code cut short by the text's end hides what there is of it).
 std::string VisibleText(std::string_view text);
 
+// The keys that reach a door: Backspace, Enter, Escape and the printable characters from blank
+// to tilde.
+bool IsDoorKey(char c);
+// A key under the door's case rule: 1 upper case, -1 lower case, anything else as typed.
+char Cased(char c, int16_t rule);
+
 }  // namespace fuzz_support
 
 #include "fuzz/support/fuzz_support_inl.h"
