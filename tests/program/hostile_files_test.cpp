@@ -62,6 +62,43 @@ struct HostileFile {
   bool stops_at_start = false;
 };
 
+// A local call on a 25 x 80 pty in the folder, the test being the sysop at its keyboard.
+struct LocalCall {
+  // Without the word LOCAL the door reads the drop file, which may say the call is local.
+  explicit LocalCall(const fs::path& folder, bool local_word = true) {
+    if (!testing_support::OpenPty(&master, &slave)) return;
+    sysop = std::make_unique<Terminal>(master, /*utf8=*/true);
+    session.Watch(sysop.get());
+    DoorLaunch launch;
+    launch.args = {"TWINCLUE.CFG"};
+    if (local_word) launch.args.push_back("LOCAL");
+    launch.stdin_fd = launch.stdout_fd = launch.stderr_fd = slave;
+    launch.controlling_tty = slave;
+    door.Start(launch, folder);
+  }
+  ~LocalCall() {
+    close(master);
+    close(slave);
+  }
+  // Answers "no" to the score list and to another game, and waits for the end.
+  bool Finish() {
+    if (door.Running() && Shows(sysop->screen(), "score list"))
+      session.TypeUntil(*sysop, "n\r",
+                        [&](const Screen& s) { return Shows(s, "play again") || door.Reap(); });
+    if (door.Running()) {
+      const ssize_t typed = write(master, "n\r", 2);
+      (void)typed;
+    }
+    return session.WaitForEnd(door, 20000);
+  }
+
+  int master = -1;
+  int slave = -1;
+  std::unique_ptr<Terminal> sysop;
+  Session session;
+  DoorProcess door;
+};
+
 class HostileFiles : public ::testing::TestWithParam<HostileFile> {};
 
 TEST_P(HostileFiles, TheDoorPlaysOnOrStopsWithItsReportAndStatusZero) {
@@ -71,18 +108,11 @@ TEST_P(HostileFiles, TheDoorPlaysOnOrStopsWithItsReportAndStatusZero) {
   WriteWhole(folder.path() / c.file, c.bytes(folder.path()));
   const std::string scores_before = ReadWhole(folder.path() / "TWINCLUE.SCR");
 
-  int master = -1, slave = -1;
-  ASSERT_TRUE(testing_support::OpenPty(&master, &slave));
-  Terminal sysop(master, /*utf8=*/true);
-  Session session;
-  session.Watch(&sysop);
-  DoorProcess door;
-  DoorLaunch launch;
-  launch.args = {"TWINCLUE.CFG"};
-  if (!c.drop_file) launch.args.push_back("LOCAL");
-  launch.stdin_fd = launch.stdout_fd = launch.stderr_fd = slave;
-  launch.controlling_tty = slave;
-  door.Start(launch, folder.path());
+  LocalCall call(folder.path(), /*local_word=*/!c.drop_file);
+  ASSERT_NE(call.sysop, nullptr);
+  Terminal& sysop = *call.sysop;
+  Session& session = call.session;
+  DoorProcess& door = call.door;
 
   // Either the game asks its first question, or the door stops on its own.
   session.WaitFor(
@@ -110,7 +140,7 @@ TEST_P(HostileFiles, TheDoorPlaysOnOrStopsWithItsReportAndStatusZero) {
     }
     // The sysop ends the call with F8.
     const std::string f8 = "\x1b[19~";
-    ASSERT_EQ(write(master, f8.data(), f8.size()), static_cast<ssize_t>(f8.size()));
+    ASSERT_EQ(write(call.master, f8.data(), f8.size()), static_cast<ssize_t>(f8.size()));
   }
   ASSERT_TRUE(session.WaitForEnd(door, 20000)) << "still running:\n" << sysop.screen().Text();
   ASSERT_TRUE(WIFEXITED(door.status())) << "ended by signal " << WTERMSIG(door.status());
@@ -118,8 +148,6 @@ TEST_P(HostileFiles, TheDoorPlaysOnOrStopsWithItsReportAndStatusZero) {
   if (!c.score_file_may_change) {
     EXPECT_EQ(ReadWhole(folder.path() / "TWINCLUE.SCR"), scores_before);
   }
-  close(master);
-  close(slave);
 }
 
 std::string SampleText(const fs::path& folder, const char* name) {
@@ -211,18 +239,11 @@ TEST_P(UnreadableFiles, TheDoorNamesTheFileAndEndsWithoutWaitingOrGrowing) {
     fs::create_symlink("/dev/zero", target);
   }
 
-  int master = -1, slave = -1;
-  ASSERT_TRUE(testing_support::OpenPty(&master, &slave));
-  Terminal sysop(master, /*utf8=*/true);
-  Session session;
-  session.Watch(&sysop);
-  DoorProcess door;
-  DoorLaunch launch;
-  launch.args = {"TWINCLUE.CFG"};
-  if (!c.drop_file) launch.args.push_back("LOCAL");
-  launch.stdin_fd = launch.stdout_fd = launch.stderr_fd = slave;
-  launch.controlling_tty = slave;
-  door.Start(launch, folder.path());
+  LocalCall call(folder.path(), /*local_word=*/!c.drop_file);
+  ASSERT_NE(call.sysop, nullptr);
+  Terminal& sysop = *call.sysop;
+  Session& session = call.session;
+  DoorProcess& door = call.door;
   const pid_t pid = door.pid();
 
   // A door that reads /dev/zero into memory grows by hundreds of megabytes a second.
@@ -256,8 +277,6 @@ TEST_P(UnreadableFiles, TheDoorNamesTheFileAndEndsWithoutWaitingOrGrowing) {
     EXPECT_NE(log.find(" Error 75 in Line "), std::string::npos) << log;
     EXPECT_NE(log.find("\r\n  " + detail + "\r\n"), std::string::npos) << log;
   }
-  close(master);
-  close(slave);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -290,43 +309,6 @@ bool QuitAtFirstPuzzle(Session& session, Terminal& sysop, DoorProcess& door) {
   return session.TypeUntil(sysop, "q\r",
                            [&](const Screen& s) { return Shows(s, "score list") || door.Reap(); });
 }
-
-// A local call on a 25 x 80 pty in the folder, the test being the sysop at its keyboard.
-struct LocalCall {
-  // Without the word LOCAL the door reads the drop file, which may say the call is local.
-  explicit LocalCall(const fs::path& folder, bool local_word = true) {
-    if (!testing_support::OpenPty(&master, &slave)) return;
-    sysop = std::make_unique<Terminal>(master, /*utf8=*/true);
-    session.Watch(sysop.get());
-    DoorLaunch launch;
-    launch.args = {"TWINCLUE.CFG"};
-    if (local_word) launch.args.push_back("LOCAL");
-    launch.stdin_fd = launch.stdout_fd = launch.stderr_fd = slave;
-    launch.controlling_tty = slave;
-    door.Start(launch, folder);
-  }
-  ~LocalCall() {
-    close(master);
-    close(slave);
-  }
-  // Answers "no" to the score list and to another game, and waits for the end.
-  bool Finish() {
-    if (door.Running() && Shows(sysop->screen(), "score list"))
-      session.TypeUntil(*sysop, "n\r",
-                        [&](const Screen& s) { return Shows(s, "play again") || door.Reap(); });
-    if (door.Running()) {
-      const ssize_t typed = write(master, "n\r", 2);
-      (void)typed;
-    }
-    return session.WaitForEnd(door, 20000);
-  }
-
-  int master = -1;
-  int slave = -1;
-  std::unique_ptr<Terminal> sysop;
-  Session session;
-  DoorProcess door;
-};
 
 // A link that another user planted in the door folder, in place of the score file or a
 // bulletin, or one that the door's own user made there.
