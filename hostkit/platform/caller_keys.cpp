@@ -56,43 +56,28 @@ int TildeScan(int n) {
   }
 }
 
-// What the held bytes, which begin with ESC, come to.
-struct Parse {
-  enum Kind { kKey, kDrop, kIncomplete } kind;
-  size_t length = 0;  // bytes taken by a key or dropped
-  std::string key;
-};
-
-Parse Key(size_t length, std::string key) {
-  return {Parse::kKey, length, std::move(key)};
-}
-Parse Drop(size_t length) {
-  return {Parse::kDrop, length, {}};
-}
-Parse Incomplete() {
-  return {Parse::kIncomplete, 0, {}};
-}
+using Parse = KeyParse;
 
 // A sequence taken whole: its key, or nothing for a key the door has no use for.
 Parse Whole(size_t length, int scan) {
-  return scan == 0 ? Drop(length) : Key(length, Extended(scan));
+  return scan == 0 ? Parse::Drop(length) : Parse::Key(length, Extended(scan));
 }
 
 Parse ParseEscape(std::string_view p) {
   const VtSequence seq = ReadVtSequence(p);
   if (seq.kind == VtSequence::kNone) {
     // The escape key itself, with the next key close behind it.
-    return Key(1, std::string(1, kEsc));
+    return Parse::Key(1, std::string(1, kEsc));
   }
   if (seq.introducer == '[' && seq.final_at >= kLongestCallerSequence) {
-    return Drop(kLongestCallerSequence);
+    return Parse::Drop(kLongestCallerSequence);
   }
-  if (seq.kind == VtSequence::kIncomplete) return Incomplete();
+  if (seq.kind == VtSequence::kIncomplete) return Parse::Incomplete();
   // A control character, DEL or an 8-bit byte cannot end a sequence: what came before it is
   // dropped and the byte is a key of its own.
-  if (seq.kind == VtSequence::kBroken || seq.console_function) return Drop(seq.length);
+  if (seq.kind == VtSequence::kBroken || seq.console_function) return Parse::Drop(seq.length);
   // The keypad's Enter in application mode.
-  if (seq.introducer == 'O' && seq.final_byte == 'M') return Key(seq.length, "\r");
+  if (seq.introducer == 'O' && seq.final_byte == 'M') return Parse::Key(seq.length, "\r");
   if (seq.introducer == '[' && seq.final_byte == '~') {
     return Whole(seq.length, TildeScan(seq.first_number));
   }
@@ -122,7 +107,7 @@ std::string CallerKeyReader::Next(int64_t now_nanos) {
       const int64_t wait = lone ? kCallerEscapeWaitNanos : kCallerSequenceWaitNanos;
       if (now_nanos - last_byte_nanos_ < wait) return {};
       // Nothing more came: a lone escape is the escape key, a sequence cut off is dropped.
-      parse = lone ? Key(1, std::string(1, kEsc)) : Drop(pending_.size());
+      parse = lone ? Parse::Key(1, std::string(1, kEsc)) : Parse::Drop(pending_.size());
     }
     pending_.erase(0, parse.length);
     if (parse.kind == Parse::kKey) return parse.key;

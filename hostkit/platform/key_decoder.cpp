@@ -107,58 +107,43 @@ int TildeScan(int n) {
   return 0;
 }
 
-// What the front of the buffer holds when it starts with ESC.
-struct Parse {
-  enum Kind { kKey, kDrop, kIncomplete } kind;
-  size_t length = 0;  // bytes taken by a key or dropped
-  std::string key;
-};
-
-Parse Key(size_t length, std::string key) {
-  return {Parse::kKey, length, std::move(key)};
-}
-Parse Drop(size_t length) {
-  return {Parse::kDrop, length, {}};
-}
-Parse Incomplete() {
-  return {Parse::kIncomplete, 0, {}};
-}
+using Parse = KeyParse;
 
 Parse ParseEscape(std::string_view p) {
   const VtSequence seq = ReadVtSequence(p);
   switch (seq.kind) {
     case VtSequence::kNone:
       if (const int alt = AltScan(static_cast<unsigned char>(p[1])); alt != 0) {
-        return Key(2, Extended(alt));
+        return Parse::Key(2, Extended(alt));
       }
       // The escape key itself, followed quickly by another key (or another escape).
-      return Key(1, std::string(1, kEsc));
+      return Parse::Key(1, std::string(1, kEsc));
     case VtSequence::kIncomplete:
-      return p.size() >= kLongestSequence ? Drop(p.size()) : Incomplete();
+      return p.size() >= kLongestSequence ? Parse::Drop(p.size()) : Parse::Incomplete();
     case VtSequence::kBroken:
       // A printable byte after ESC O is taken with it as an unknown key; a control character
       // or an 8-bit byte breaks the sequence and is a key of its own.
       if (seq.introducer == 'O' && static_cast<unsigned char>(seq.final_byte) >= 0x20 &&
           static_cast<unsigned char>(seq.final_byte) <= 0x7E) {
-        return Drop(3);
+        return Parse::Drop(3);
       }
-      return Drop(seq.length);
+      return Parse::Drop(seq.length);
     case VtSequence::kWhole:
       break;
   }
-  if (seq.console_function) return Key(seq.length, Extended(kF1 + (seq.final_byte - 'A')));
-  if (seq.introducer == 'O' && seq.final_byte == 'M') return Key(seq.length, "\r");
+  if (seq.console_function) return Parse::Key(seq.length, Extended(kF1 + (seq.final_byte - 'A')));
+  if (seq.introducer == 'O' && seq.final_byte == 'M') return Parse::Key(seq.length, "\r");
   const bool tilde = seq.introducer == '[' && seq.final_byte == '~';
   const int scan = tilde ? TildeScan(seq.first_number) : FinalByteScan(seq.final_byte);
-  if (scan == 0) return Drop(seq.length);
-  return Key(seq.length, Extended(scan));
+  if (scan == 0) return Parse::Drop(seq.length);
+  return Parse::Key(seq.length, Extended(scan));
 }
 
 // What an unfinished sequence means once nothing more has come for the wait.
 Parse Settle(std::string_view p) {
-  if (p.size() == 1) return Key(1, std::string(1, kEsc));
-  if (p.size() == 2 && p[1] == 'O') return Key(2, Extended(AltScan('O')));
-  return Drop(p.size());
+  if (p.size() == 1) return Parse::Key(1, std::string(1, kEsc));
+  if (p.size() == 2 && p[1] == 'O') return Parse::Key(2, Extended(AltScan('O')));
+  return Parse::Drop(p.size());
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace hostkit::platform {
 
@@ -28,5 +30,16 @@ struct VtSequence {
 
 // The sequence at the front of bytes, which begin with ESC.
 VtSequence ReadVtSequence(std::string_view bytes);
+
+// What a reader of keys makes of the bytes it holds when they begin with ESC.
+struct KeyParse {
+  enum Kind { kKey, kDrop, kIncomplete } kind;
+  size_t length = 0;  // bytes taken by a key or dropped
+  std::string key;
+
+  static KeyParse Key(size_t length, std::string key) { return {kKey, length, std::move(key)}; }
+  static KeyParse Drop(size_t length) { return {kDrop, length, {}}; }
+  static KeyParse Incomplete() { return {kIncomplete, 0, {}}; }
+};
 
 }  // namespace hostkit::platform
