@@ -215,6 +215,21 @@ TEST_F(InstalledTree, SetupFillsTheDoorFolderWithDataOnlyAndKeepsScores) {
   EXPECT_NE(ReadWhole(door / "TWINCLUE.CFG"), "MY.SYS\r\nMine\r\nMe\r\n");
 }
 
+TEST_F(InstalledTree, SetupForEnigmaPrintsMenuLinesThatStayValidHjson) {
+  const fs::path enigma = folder_.path() / "enigma-bbs";
+  const fs::path door = folder_.path() / "door";
+  const CommandRun run = SetUpDoor("enigma", door, "--bbs-root " + Quoted(enigma));
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(ReadWhole(door / "TWINCLUE.CFG"), (enigma / "drop/node%NODE%/DOOR32.SYS").string() +
+                                                  "\r\nThe Test Board\r\nSam Sysop\r\n");
+  // A value without quotes runs to the end of its line in HJSON: nothing may follow the
+  // menu action on its line, or ENiGMA refuses the whole menu file.
+  EXPECT_NE(run.output.find("action: @menu:doorTwinClues\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("cmd: " + (door / "twinclue-door.sh").string() + "\n"),
+            std::string::npos)
+      << run.output;
+}
+
 TEST_F(InstalledTree, SetupRefusesWhatItCannotDo) {
   struct Case {
     std::string board;
