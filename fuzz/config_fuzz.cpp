@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz/support/fuzz_support.h"
+#include "fuzz/support/plain_schedule.h"
 #include "hostkit/call.h"
 #include "hostkit/startup/command_line.h"
 #include "hostkit/startup/config_file.h"

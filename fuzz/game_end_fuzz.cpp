@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/support/fuzz_support.h"
+#include "fuzz/support/plain_schedule.h"
 #include "hostkit/call.h"
 #include "hostkit/scores/bulletins.h"
 #include "hostkit/scores/leader_list.h"

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "fuzz/support/fuzz_support.h"
+// The wait loops give every input thousands of features: the entropic schedule's bookkeeping
+// over them took two thirds of the run (2,300 inputs a second against 8,300 without).
+#include "fuzz/support/plain_schedule.h"
 #include "hostkit/call.h"
 #include "hostkit/input/modem.h"
 #include "hostkit/machine.h"
@@ -45,21 +48,6 @@ struct Arrival {
 };
 
 }  // namespace
-
-// The entropic schedule keeps a count per feature of each input, and the wait loops give every
-// input thousands of features: with a grown corpus that bookkeeping took two thirds of the
-// run (2,300 inputs a second against 8,300 without). The plain schedule goes first, so that a
-// flag on the command line still overrides it.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  static std::vector<char*> args;
-  static char plain_schedule[] = "-entropic=0";
-  args.assign(*argv, *argv + *argc);
-  args.insert(args.begin() + (args.empty() ? 0 : 1), plain_schedule);
-  args.push_back(nullptr);
-  *argc = static_cast<int>(args.size() - 1);
-  *argv = args.data();
-  return 0;
-}
 
 // Input: a byte of settings (bit 0: the line has a modem; bit 1: music goes to the caller; bits
 // 2-3: the local music option; bits 4-5: the width asked, 40, 80, 79 or 40; bit 6: an ANSI

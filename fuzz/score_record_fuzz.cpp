@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fuzz/support/fuzz_support.h"
+#include "fuzz/support/plain_schedule.h"
 #include "hostkit/call.h"
 #include "hostkit/scores/score_file.h"
 #include "hostkit/scores/score_record.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/support/fuzz_support.h"
+#include "fuzz/support/plain_schedule.h"
 #include "hostkit/call.h"
 #include "hostkit/output/colour_codes.h"
 #include "hostkit/output/viewer_index.h"
