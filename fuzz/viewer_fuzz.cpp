@@ -1,9 +1,10 @@
-// The viewer's indexing and page fitting on hostile help files (no line ends, NUL bytes, huge
-// or countless lines): the first byte chooses the screen width and whether the file runs past
-// the index's 16384 lines (one selector value in 256: such a run costs as much as a hundred
-// others), when empty lines past the index come ahead of the rest. Each indexed line starts
-// where the file's line starts, every page row reads back the file's own line, every fitted
-// row fills exactly 80 visible columns, and the status line fills 79.
+// The viewer's indexing on hostile help files (no line ends, NUL bytes, huge or countless
+// lines): the first byte chooses the screen width and whether the file runs past the index's
+// 16384 lines (one selector value in 256: such a run costs as much as a hundred others), when
+// empty lines past the index come ahead of the rest. Each indexed line starts where the file's
+// line starts, every page row reads back the file's own line, and the status line fills 79.
+// Fitting the rows to the screen has a target of its own (viewer_page_fuzz): fitting eight rows
+// here cost half of every run.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -24,8 +25,8 @@ namespace {
 
 using fuzz_support::Check;
 
-// Lines fitted per input: enough to reach the odd ones, few enough to keep the run fast.
-constexpr size_t kLinesFitted = 8;
+// Lines read back per input: the first and the last ones, where the odd ones are.
+constexpr size_t kLinesRead = 8;
 // A file with this many lines runs past the index.
 constexpr size_t kManyLines = hostkit::kViewerMaxLines + 2;
 
@@ -86,20 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(call.console().output().empty(), "a quick index shows no loading message");
 
   // The page reads each line back from its indexed position.
-  for (size_t i = 0; i < starts.size() && i < kLinesFitted; ++i) {
-    const size_t n = i < kLinesFitted / 2 ? i : starts.size() - 1 - (i - kLinesFitted / 2);
+  for (size_t i = 0; i < starts.size() && i < kLinesRead; ++i) {
+    const size_t n = i < kLinesRead / 2 ? i : starts.size() - 1 - (i - kLinesRead / 2);
     file.SeekTo(starts[n]);
     std::string line;
     file.ReadLine(line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     Check(line == LineAt(text, static_cast<size_t>(starts[n])), "a page row is the file's line");
-
-    const std::string row = hostkit::FitPageLine(line);
-    Check(fuzz_support::VisibleText(row).size() == 80,
-          "a page row fills exactly 80 visible columns", row);
   }
-  const std::string blank = hostkit::FitPageLine("");
-  Check(blank == std::string(80, ' '), "an empty row is 80 blanks");
 
   const int count = static_cast<int>(starts.size());
   const int last = std::min(count, 23 + static_cast<int>(data[0] >> 2));
