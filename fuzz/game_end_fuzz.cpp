@@ -1,11 +1,10 @@
 // The end of a game on a hostile score table: the first byte chooses the game's score settings
 // and which bulletins are on, the next two lines are the caller's name and score, the rest is
 // the score file (its bulletin names are put in the scratch folder). Recording the game merges
-// it into the table and writes both bulletins and the table; one table in four is then shown
-// as the leader list. The table
-// written reads back as the one recorded; each bulletin is the table recorded, laid out row by
-// row; a shown name holds no control byte and fits its column beside the score; the list is
-// shown to its pause whatever the table holds.
+// it into the table and writes both bulletins and the table. The table written reads back as
+// the one recorded; each bulletin is the table recorded, laid out row by row. The names the
+// list and bulletins show, and the list itself, have their own target (leader_list_fuzz): with
+// them every input here cost four times as much.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -64,23 +63,6 @@ std::string WithBulletinsHere(std::string_view file, uint8_t selector, std::stri
   return lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" + lines[3];
 }
 
-// The name of the record decoded last, as every bulletin and the list show it.
-void CheckShownName() {
-  const auto& scores = hostkit::Scores();
-  const std::string shown = hostkit::RowShownName();
-  for (const char c : shown) {
-    const auto code = static_cast<unsigned char>(c);
-    Check(code >= 32 && code != 127 && (code < 0x80 || code > 0x9F),
-          "a shown name holds no control byte", shown);
-  }
-  Check(shown.size() + scores.RowScoreText.size() <= 40 || shown.empty(),
-        "a shown name leaves its column to the score", shown);
-  bool start = shown.size() <= scores.RowName.size();
-  for (size_t i = 0; start && i < shown.size(); ++i)
-    start = shown[i] == scores.RowName[i] || shown[i] == '?';
-  Check(start, "a shown name is the name's start, control bytes as '?'", shown);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -132,15 +114,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bulletin = fuzz_support::ReadFile(coded);
     Check(bulletin == hostkit::CodedBulletinText(), "the coded bulletin shows the table recorded");
   }
-  for (int16_t row = 1; row <= 12; ++row) {
-    if (!fuzz_support::RunsThrough([row] { hostkit::DecodeScoreRecord(row); })) continue;
-    CheckShownName();
-  }
-
-  // The list, with a key for its pause, for one table in four: it prints some forty texts, which
-  // would slow every run fourfold.
-  if ((selector & 0x30) != 0x30) return 0;
-  call.line().Receive(" ", 1);
-  fuzz_support::RunsThrough([] { hostkit::ShowScoreList(); });
   return 0;
 }
