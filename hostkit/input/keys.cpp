@@ -9,6 +9,7 @@
 #include "hostkit/input/time_check.h"
 #include "hostkit/machine.h"
 #include "hostkit/platform/line_signals.h"
+#include "hostkit/platform/scan_codes.h"
 #include "hostkit/util/calendar.h"
 #include "hostkit/util/screen_text.h"
 #include "hostkit/util/strings.h"

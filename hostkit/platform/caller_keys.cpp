@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "hostkit/platform/scan_codes.h"
 #include "hostkit/platform/vt_sequence.h"
 
 namespace hostkit::platform {

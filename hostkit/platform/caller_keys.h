@@ -16,17 +16,6 @@ inline constexpr int64_t kCallerSequenceWaitNanos = 1'000'000'000;
 // Longer than any key sequence a terminal sends; a longer run is noise and is dropped.
 inline constexpr size_t kLongestCallerSequence = 32;
 
-// PC scan codes of the keys a caller's sequence can name; the door's keys for the same keys of
-// the local keyboard.
-inline constexpr int kScanHome = 0x47;
-inline constexpr int kScanUp = 0x48;
-inline constexpr int kScanPageUp = 0x49;
-inline constexpr int kScanLeft = 0x4B;
-inline constexpr int kScanRight = 0x4D;
-inline constexpr int kScanEnd = 0x4F;
-inline constexpr int kScanDown = 0x50;
-inline constexpr int kScanPageDown = 0x51;
-
 class CallerKeyReader {
  public:
   // Takes one byte received from the caller at the given monotonic time.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "hostkit/platform/scan_codes.h"
 #include "hostkit/platform/vt_sequence.h"
 
 namespace hostkit::platform {
@@ -14,22 +15,6 @@ constexpr char kEsc = '\x1b';
 // Longer than any key sequence a terminal sends; a longer run is noise.
 constexpr size_t kLongestSequence = 32;
 
-// PC scan codes of the extended keys.
-constexpr int kF1 = 0x3B;  // F1-F10 are 0x3B-0x44
-constexpr int kF11 = 0x85;
-constexpr int kF12 = 0x86;
-constexpr int kHome = 0x47;
-constexpr int kUp = 0x48;
-constexpr int kPageUp = 0x49;
-constexpr int kLeft = 0x4B;
-constexpr int kCentre = 0x4C;
-constexpr int kRight = 0x4D;
-constexpr int kEnd = 0x4F;
-constexpr int kDown = 0x50;
-constexpr int kPageDown = 0x51;
-constexpr int kInsert = 0x52;
-constexpr int kDelete = 0x53;
-constexpr int kShiftTab = 0x0F;
 // What the PC's keyboard gives for Ctrl-2, the only key that produces a NUL character.
 constexpr int kCtrl2 = 0x03;
 
@@ -53,26 +38,26 @@ int AltScan(unsigned char key) {
 int FinalByteScan(char final_byte) {
   switch (final_byte) {
     case 'A':
-      return kUp;
+      return kScanUp;
     case 'B':
-      return kDown;
+      return kScanDown;
     case 'C':
-      return kRight;
+      return kScanRight;
     case 'D':
-      return kLeft;
+      return kScanLeft;
     case 'E':
-      return kCentre;
+      return kScanCentre;
     case 'H':
-      return kHome;
+      return kScanHome;
     case 'F':
-      return kEnd;
+      return kScanEnd;
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      return kF1 + (final_byte - 'P');
+      return kScanF1 + (final_byte - 'P');
     case 'Z':
-      return kShiftTab;
+      return kScanShiftTab;
     default:
       return 0;
   }
@@ -83,27 +68,27 @@ int TildeScan(int n) {
   switch (n) {
     case 1:
     case 7:
-      return kHome;
+      return kScanHome;
     case 2:
-      return kInsert;
+      return kScanInsert;
     case 3:
-      return kDelete;
+      return kScanDelete;
     case 4:
     case 8:
-      return kEnd;
+      return kScanEnd;
     case 5:
-      return kPageUp;
+      return kScanPageUp;
     case 6:
-      return kPageDown;
+      return kScanPageDown;
     case 23:
-      return kF11;
+      return kScanF11;
     case 24:
-      return kF12;
+      return kScanF12;
     default:
       break;
   }
-  if (n >= 11 && n <= 15) return kF1 + (n - 11);      // F1-F5
-  if (n >= 17 && n <= 21) return kF1 + 5 + (n - 17);  // F6-F10
+  if (n >= 11 && n <= 15) return kScanF1 + (n - 11);      // F1-F5
+  if (n >= 17 && n <= 21) return kScanF1 + 5 + (n - 17);  // F6-F10
   return 0;
 }
 
@@ -131,7 +116,8 @@ Parse ParseEscape(std::string_view p) {
     case VtSequence::kWhole:
       break;
   }
-  if (seq.console_function) return Parse::Key(seq.length, Extended(kF1 + (seq.final_byte - 'A')));
+  if (seq.console_function)
+    return Parse::Key(seq.length, Extended(kScanF1 + (seq.final_byte - 'A')));
   if (seq.introducer == 'O' && seq.final_byte == 'M') return Parse::Key(seq.length, "\r");
   const bool tilde = seq.introducer == '[' && seq.final_byte == '~';
   const int scan = tilde ? TildeScan(seq.first_number) : FinalByteScan(seq.final_byte);
