@@ -122,11 +122,11 @@ int64_t LinuxClock::ArmWallTimer(int32_t wall_seconds) {
   if (timer_fd_ < 0) timer_fd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
   if (timer_fd_ >= 0 && target != armed_second_) {
     armed_second_ = target;
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(target);
+    itimerspec deadline{};
+    deadline.it_value.tv_sec = static_cast<time_t>(target);
     // Setting the timer again also clears what it reported before (expiry or a clock change).
-    if (timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) !=
-        0) {
+    if (timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &deadline,
+                        nullptr) != 0) {
       close(timer_fd_);
       timer_fd_ = -1;
       armed_second_ = -1;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostkit/call.h"
@@ -196,6 +197,19 @@ class FakeSpeaker : public hostkit::platform::Speaker {
   int bells = 0;
   std::vector<std::pair<int, double>> tones;
   std::vector<std::string> tunes;
+};
+
+// A bell that notes the fake time it rang at, for the time rules' warnings.
+class TimedSpeaker : public hostkit::platform::Speaker {
+ public:
+  explicit TimedSpeaker(FakeClock* clock) : clock_(clock) {}
+  void Bell() override { rung_at.push_back(clock_->MonotonicNanos()); }
+  void Tone(int /*hertz*/, double /*ticks*/) override {}
+  void Music(std::string_view /*music*/) override {}
+  std::vector<int64_t> rung_at;
+
+ private:
+  FakeClock* clock_;
 };
 
 // A whole call on fakes, installed as the current call for the fixture's lifetime. The record

@@ -23,22 +23,10 @@ namespace {
 
 using hostkit::Shared;
 using testing_support::FakeCall;
+using testing_support::TimedSpeaker;
 
 constexpr int64_t kSecond = 1'000'000'000;
 constexpr int32_t kDay = 86400;
-
-// A bell that notes the fake time it rang at.
-class TimedSpeaker : public hostkit::platform::Speaker {
- public:
-  explicit TimedSpeaker(testing_support::FakeClock* clock) : clock_(clock) {}
-  void Bell() override { rung_at.push_back(clock_->MonotonicNanos()); }
-  void Tone(int /*hertz*/, double /*ticks*/) override {}
-  void Music(std::string_view /*music*/) override {}
-  std::vector<int64_t> rung_at;
-
- private:
-  testing_support::FakeClock* clock_;
-};
 
 // A remote call that started at the given time of day with the given allowance, its bell timed.
 class Door {

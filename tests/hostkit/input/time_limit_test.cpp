@@ -26,6 +26,7 @@ namespace {
 using hostkit::CheckTimeLeft;
 using hostkit::Shared;
 using testing_support::Screen;
+using testing_support::TimedSpeaker;
 
 constexpr int32_t kNoon = 12 * 3600;
 const std::string kTimeUp = "Your time is up, goodbye";
@@ -43,19 +44,6 @@ int Occurrences(const std::string& text, const std::string& needle) {
     ++count;
   return count;
 }
-
-// A bell that notes when it rang on the fake clock.
-class TimedSpeaker : public hostkit::platform::Speaker {
- public:
-  explicit TimedSpeaker(testing_support::FakeClock* clock) : clock_(clock) {}
-  void Bell() override { rung_at.push_back(clock_->MonotonicNanos()); }
-  void Tone(int /*hertz*/, double /*ticks*/) override {}
-  void Music(std::string_view /*music*/) override {}
-  std::vector<int64_t> rung_at;
-
- private:
-  testing_support::FakeClock* clock_;
-};
 
 // A call as start-up leaves it at the given time of day: the allowance counted from now, the
 // bar's texts prepared, row 25 kept for the bar, the bell on for both ends.
