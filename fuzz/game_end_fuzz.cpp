@@ -5,11 +5,11 @@
 // the one recorded; each bulletin is the table recorded, laid out row by row. The names the
 // list and bulletins show, and the list itself, have their own target (leader_list_fuzz): with
 // them every input here cost four times as much.
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "fuzz/support/fuzz_support.h"
+#include "fuzz/support/game_end_input.h"
 #include "fuzz/support/plain_schedule.h"
 #include "hostkit/call.h"
 #include "hostkit/scores/bulletins.h"
@@ -18,37 +18,11 @@
 #include "hostkit/scores/score_file.h"
 #include "hostkit/scores/score_record.h"
 #include "hostkit/scores/score_state.h"
-#include "hostkit/util/strings.h"
 #include "tests/support/fake_platform.h"
 
 namespace {
 
 using fuzz_support::Check;
-
-constexpr const char* kSpareRecord = "0,Nobody yet,0,0,,,1,,0,01-01-1980";
-
-// A prompt-text file with the list's lines: colour codes, a short code and an escape sequence
-// among the colour lines, the header lines with their placeholders.
-const std::string& PromptFile() {
-  static const std::string path = [] {
-    std::string text;
-    for (int n = 1; n <= 100; ++n) {
-      std::string line = "Line " + std::to_string(n);
-      if (n == 3) line = "@X07";
-      if (n >= 4 && n <= 12)
-        line = n == 7 ? "@0C@" : n == 8 ? "\x1b[1;36m" : "@X0" + std::string(1, "ABCDEF"[n % 6]);
-      if (n == 13) line = "[any key]";
-      if (n == 32) line = "Scores as of @DATE@ @TIME@";
-      if (n == 33) line = "Season @OPTEXT@";
-      if (n == 35) line = "Last leader: @PREVIOUSLEADERNAME@ with @PREVIOUSLEADERSCORE@";
-      text += line + "\r\n";
-    }
-    const std::string file = fuzz_support::ScratchFolder() + "/HOSTKIT.TXT";
-    fuzz_support::WriteFile(file, text);
-    return file;
-  }();
-  return path;
-}
 
 // The score file with its bulletin names (lines 2 and 3) in the scratch folder, or empty.
 std::string WithBulletinsHere(std::string_view file, uint8_t selector, std::string& plain,
@@ -67,33 +41,20 @@ std::string WithBulletinsHere(std::string_view file, uint8_t selector, std::stri
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const uint8_t selector = data[0];
-  std::vector<std::string> parts =
-      fuzz_support::SplitAt(fuzz_support::AsText(data + 1, size - 1), '\n', 3);
-  while (parts.size() < 3) parts.emplace_back();
+  const fuzz_support::GameEndInput input = fuzz_support::ReadGameEndInput(data, size);
+  const uint8_t selector = input.selector;
   std::string plain;
   std::string coded;
   const std::string table_path = fuzz_support::ScratchFolder() + "/TWINCLUE.SCR";
-  fuzz_support::WriteFile(table_path, WithBulletinsHere(parts[2], selector, plain, coded));
+  fuzz_support::WriteFile(table_path, WithBulletinsHere(input.table, selector, plain, coded));
   std::remove(plain.c_str());
   std::remove(coded.c_str());
 
   testing_support::FakeCall call;
   auto& shared = call.shared();
-  shared.GameBaseName = "TWINCLUE";
-  shared.ScoreKind = static_cast<int16_t>(1 + selector % 3);
-  shared.ScoreOrder = static_cast<int16_t>(selector / 3 % 3 - 1);
-  shared.ExtraScoreCount = static_cast<int16_t>(selector / 9 % 4);
-  shared.FileSharing = 1;
-  shared.DefaultScoreRecord = kSpareRecord;
+  fuzz_support::SetUpGameEnd(shared, input);
   shared.ScoreFilePath = table_path;
   shared.LeaderFilePath = table_path;
-  shared.PromptFilePath = PromptFile();
-  shared.UserName = hostkit::util::UpperCase(parts[0]);
-  const double score = hostkit::util::LeadingNumber(parts[1]);
-  shared.CallerScore = std::isfinite(score) ? score : 0;
-  shared.ExtraScoreValue1 = " 1";
-  shared.ExtraScoreValue2 = " 2";
 
   if (!fuzz_support::RunsThrough([] { hostkit::StoreGameResult(); })) return 0;
   auto& scores = call.call().scores;
