@@ -12,6 +12,7 @@
 #include "hostkit/output/output.h"
 #include "hostkit/prompt_file.h"
 #include "hostkit/scores/bulletins.h"
+#include "hostkit/scores/file_layer.h"
 #include "hostkit/scores/leader_list.h"
 #include "hostkit/scores/score_file.h"
 #include "hostkit/scores/score_record.h"
@@ -90,6 +91,9 @@ void StoreGameResult() {
   // Every file the game writes is named first: a link that cannot be trusted leaves them all as
   // they were.
   const BulletinFiles bulletins = BulletinTargets();
+  if (Shared().FileSharing == 1)
+    for (const std::string* bulletin : {&bulletins.plain, &bulletins.coded})
+      if (!bulletin->empty()) RemoveLeftovers(*bulletin);
   // The bulletins show this table and go out before it replaces the old one, under the same
   // lock: the next node can only open the new table once its bulletins are out, so no game can
   // fall between the two. A bulletin that cannot be written still leaves the game recorded.

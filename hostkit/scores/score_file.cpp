@@ -3,6 +3,9 @@
 // beyond the count) goes back byte for byte as it was read; only the line ends become CR LF.
 #include "hostkit/scores/score_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <limits>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "hostkit/failure.h"
 #include "hostkit/input/file_checks.h"
 #include "hostkit/scores/file_layer.h"
+#include "hostkit/scores/lock_file.h"
 #include "hostkit/scores/score_record.h"
 #include "hostkit/scores/score_state.h"
 #include "hostkit/util/strings.h"
@@ -73,18 +77,10 @@ std::string LineOneNumber(int64_t value) {
   return util::SignedNumberText(value) + ",";
 }
 
-// Whether this call holds the file at the resolved path.
+// Whether this call holds the recording lock of the file at the resolved path.
 bool Holds(const std::string& path) {
   const auto& scores = Scores();
-  return scores.held_file.is_open() && scores.held_path == path;
-}
-
-// The file, once the path has been resolved: through the hold, or opened for this read alone.
-std::string ReadFileText(const std::string& path, std::string_view dos_name) {
-  if (Holds(path)) return ReadWholeFile(Scores().held_file, dos_name, kLocRead);
-  const FileHandle file =
-      OpenExisting(path, dos_name, LockKind::kShared, Shared().FileSharing == 1, kLocOpen);
-  return ReadWholeFile(file, dos_name, kLocRead);
+  return scores.held_lock.is_open() && scores.held_path == path;
 }
 
 }  // namespace
@@ -132,7 +128,9 @@ void TakeScoreFileText(std::string_view text) {
 
 // The open that reads the file is also the test that it is there.
 void ReadScoreFile(std::string_view path) {
-  TakeScoreFileText(ReadFileText(FileLayerPath(path, kLocOpen), path));
+  // Every writer replaces the file whole, so a read sees the old table or the new one and
+  // takes no lock: no reader waits on another, nor on anyone who may only read the file.
+  TakeScoreFileText(ReadExisting(FileLayerPath(path, kLocOpen), path, kLocOpen, kLocRead));
 }
 
 std::string ScoreFileText() {
@@ -169,16 +167,21 @@ ScoreFileHold::ScoreFileHold(std::string_view path) {
   if (Shared().FileSharing != 1) return;
   const std::string resolved = FileLayerPath(path, kLocHold);
   if (Holds(resolved)) return;
+  // A missing table stops the door before its lock file is made.
+  struct stat table {};
+  if (stat(resolved.c_str(), &table) != 0 && (errno == ENOENT || errno == ENOTDIR))
+    StopForMissingFile(path);
   auto& scores = Scores();
-  scores.held_file = OpenExisting(resolved, path, LockKind::kExclusive, true, kLocHold);
+  scores.held_lock = LockRecording(resolved, path, kLocHold);
   scores.held_path = resolved;
   holding_ = true;
+  RemoveLeftovers(resolved);
 }
 
 ScoreFileHold::~ScoreFileHold() {
   if (!holding_) return;
   auto& scores = Scores();
-  scores.held_file = FileHandle();
+  scores.held_lock = FileHandle();
   scores.held_path.clear();
 }
 

@@ -51,9 +51,10 @@ struct ScoreState {
   std::string ListNumberLine;
   std::string ListLeaderLine;
 
-  // The table's file while a game's merge holds it locked: its name and its open handle.
+  // The table's file while a game's merge holds the recording lock: its name, and the lock
+  // file's open handle, whose close releases the lock.
   std::string held_path;
-  FileHandle held_file;
+  FileHandle held_lock;
 
   FileLayerState files;
 };
