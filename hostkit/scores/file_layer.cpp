@@ -5,10 +5,11 @@
 //
 // Links: the door folder is often writable by others (a group of board users, a share), so a
 // link there may be a trap that makes the next game overwrite any file the door's user may
-// write. A link is therefore followed only when its owner is the door's user or root, hop by
-// hop; the file then replaced is the one the chain ends at, written beside it and renamed over
-// it, so that the sysop's link stays a link into the folder the sysop chose. Every other name
-// is used as it is: rename replaces the name itself, never a file a link points to.
+// write. A link is therefore followed only when its owner is the door's user or root, as for
+// every file the door opens (door_file_links.h); the file then replaced is the one the chain
+// ends at, written beside it and renamed over it, so that the sysop's link stays a link into
+// the folder the sysop chose. Every other name is used as it is: rename replaces the name
+// itself, never a file a link points to.
 #include "hostkit/scores/file_layer.h"
 
 #include <dirent.h>
@@ -17,12 +18,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 
 #include "hostkit/failure.h"
 #include "hostkit/file_failures.h"
 #include "hostkit/input/file_checks.h"
+#include "hostkit/platform/door_file_links.h"
 #include "hostkit/platform/dos_path.h"
 #include "hostkit/scores/score_state.h"
 #include "hostkit/util/strings.h"
@@ -130,25 +131,16 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The resolved name, and the end of a chain of trusted links.
+// The resolved name, with its trusted links followed.
 std::string FileLayerPath(std::string_view dos_name, int32_t location) {
-  std::string path = platform::ResolveDosPath(dos_name);
-  // As many links as the system itself follows in one name.
-  constexpr int kMostLinks = 40;
-  for (int hop = 0; hop <= kMostLinks; ++hop) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    if (info.st_uid != geteuid() && info.st_uid != 0)
-      throw DoorFailure{
-          kErrPermissionDenied, location,
-          FileDetail(dos_name, "is a link that neither the door's user nor root made")};
-    char target[PATH_MAX];
-    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-    if (n < 0) FailWithErrno(errno, location, FileDetail(dos_name));
-    const std::string to(target, static_cast<size_t>(n));
-    path = !to.empty() && to.front() == '/' ? to : FolderOf(path) + "/" + to;
+  platform::TrustedPath trusted = platform::FollowTrustedLinks(platform::ResolveDosPath(dos_name));
+  if (!trusted.untrusted_link.empty()) {
+    platform::DoorFileOpen refused;
+    refused.outcome = platform::DoorFileOpen::Outcome::kUntrustedLink;
+    FailOnFile(dos_name, refused, location);
   }
-  FailWithErrno(ELOOP, location, FileDetail(dos_name));
+  if (trusted.error != 0) FailWithErrno(trusted.error, location, FileDetail(dos_name));
+  return trusted.path;
 }
 
 FileHandle OpenExisting(const std::string& path, std::string_view dos_name, int32_t location) {
