@@ -375,6 +375,73 @@ INSTANTIATE_TEST_SUITE_P(
                       PlantedLink{"score_file_of_the_doors_user", "TWINCLUE.SCR", false}),
     [](const auto& param_info) { return std::string(param_info.param.what); });
 
+// What another user may plant for the files the door reads or appends to: the help text or
+// the error log as a link to a file of the door's user, or the log as a FIFO. The score file
+// is a FIFO beside a planted log, so that the door has a failure to log.
+struct PlantedOther {
+  const char* what;
+  const char* file;
+  bool fifo;  // a FIFO, else a link of another user's to a secret file
+};
+
+class PlantedOthers : public ::testing::TestWithParam<PlantedOther> {};
+
+TEST_P(PlantedOthers, NeitherShowNorAppendToAnotherFileNorHoldTheDoor) {
+  if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the program is not built";
+  const PlantedOther& c = GetParam();
+  DoorFolder folder;
+  const fs::path secret = folder.path() / "secret";
+  WriteWhole(secret, "SECRET: sysop password swordfish\r\n");
+  ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+  const fs::path planted = folder.path() / c.file;
+  fs::remove(planted);
+  if (c.fifo) {
+    ASSERT_EQ(mkfifo(planted.c_str(), 0666), 0);
+  } else {
+    fs::create_symlink(secret, planted);
+    if (lchown(planted.c_str(), 65534, 65534) != 0)
+      GTEST_SKIP() << "only root can give the link to another user";
+  }
+  const bool help = std::string(c.file) == "TWINCLUE.HLP";
+  // The score file is no file the door can use, so the error log is written.
+  if (!help) {
+    fs::remove(folder.path() / "TWINCLUE.SCR");
+    ASSERT_EQ(mkfifo((folder.path() / "TWINCLUE.SCR").c_str(), 0644), 0);
+  }
+
+  LocalCall call(folder.path());
+  ASSERT_NE(call.sysop, nullptr);
+  Terminal& sysop = *call.sysop;
+  ASSERT_TRUE(call.session.WaitFor(sysop, [&](const Screen& s) {
+    return Shows(s, "Do you want instructions") || call.door.Reap();
+  })) << sysop.screen().Text();
+  if (help) {
+    call.session.TypeUntil(sysop, "y\r", [&](const Screen& s) {
+      return Shows(s, "SECRET") || Shows(s, "Error ") || call.door.Reap();
+    });
+  } else {
+    ASSERT_TRUE(QuitAtFirstPuzzle(call.session, sysop, call.door)) << sysop.screen().Text();
+  }
+  ASSERT_TRUE(call.session.WaitForEnd(call.door, 20000)) << "still running:\n"
+                                                         << sysop.screen().Text();
+  ASSERT_TRUE(WIFEXITED(call.door.status()));
+  EXPECT_EQ(WEXITSTATUS(call.door.status()), 0);
+  const std::string shown = sysop.received();
+  EXPECT_EQ(shown.find("SECRET"), std::string::npos) << sysop.screen().Text();
+  EXPECT_EQ(ReadWhole(secret), "SECRET: sysop password swordfish\r\n");
+  // The help's own refusal is the report; the log's leaves the game end's report on the screen.
+  const std::string reported =
+      help ? "File: TWINCLUE.HLP is a link that neither the door's user nor root made"
+           : "File: TWINCLUE.SCR is not a regular file";
+  EXPECT_NE(shown.find(reported), std::string::npos) << sysop.screen().Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlantedOthers,
+                         ::testing::Values(PlantedOther{"help_file_linked", "TWINCLUE.HLP", false},
+                                           PlantedOther{"error_log_linked", "HOSTKIT.ERR", false},
+                                           PlantedOther{"error_log_fifo", "HOSTKIT.ERR", true}),
+                         [](const auto& param_info) { return std::string(param_info.param.what); });
+
 // With every descriptor in use when the game is recorded, the sysop is told that too many files
 // are open, not that the score file is missing.
 TEST(DescriptorLimit, AFailedOpenOfTheScoreFileNamesItsCause) {
