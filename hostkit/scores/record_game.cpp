@@ -24,6 +24,8 @@
 namespace hostkit {
 namespace {
 
+constexpr int32_t kLocPlayCount = 61700;
+
 constexpr int16_t kScoreMessageLine = 29;
 constexpr int16_t kScoreListQuestion = 30;
 constexpr int16_t kLeaderListQuestion = 31;
@@ -40,8 +42,6 @@ double ScoreOfText(std::string text) {
 // the table by then.
 void StoreAndShowGameScore() {
   auto& shared = Shared();
-  auto& scores = Scores();
-  scores.CallerPlayCount = util::AddSaturating(scores.CallerPlayCount, 1);
   StoreGameResult();
 
   PrintText("");
@@ -53,6 +53,11 @@ void StoreAndShowGameScore() {
   shared.HighlightOverrideColour = "0C";
   SetColour(10, 0);
   PrintText(message);
+}
+
+// Field 9 of a record, the games played.
+int16_t PlayCountOf(const std::string& record) {
+  return ToInt16(util::LeadingNumber(util::GetField(record, ",", 9)), kLocPlayCount);
 }
 
 }  // namespace
@@ -87,6 +92,12 @@ void StoreGameResult() {
   const ScoreFileHold hold(path);
   ReadScoreFile(path);
   if (scores.OneEntryPerName == 1) scores.CallerScoreSlot = FindScoreEntry(Shared().UserName);
+  // The games played are counted on from the table as it is now: a game of the same name on
+  // another node since this call read its entry is counted too.
+  int16_t played = scores.CallerPlayCount;
+  if (scores.OneEntryPerName == 1 && scores.CallerScoreSlot != 0)
+    played = PlayCountOf(TableRow(scores.CallerScoreSlot, kLocPlayCount));
+  scores.CallerPlayCount = util::AddSaturating(played, 1);
   UpdateScoreTable();
   // Every file the game writes is named first: a link that cannot be trusted leaves them all as
   // they were.

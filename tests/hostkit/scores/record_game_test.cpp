@@ -11,6 +11,7 @@
 #include "hostkit/scores/file_layer.h"
 #include "hostkit/scores/record_game.h"
 #include "hostkit/scores/score_file.h"
+#include "hostkit/util/strings.h"
 #include "tests/support/score_fixture.h"
 #include "tests/support/screen.h"
 
@@ -124,6 +125,23 @@ TEST_F(RecordGame, OtherNodesGameMovedTheCallersRow) {
                                 Rec("70", "JOHN DOE", " 3", " 4", 2, kToday)}));
 }
 
+// The same name on two nodes: the other node's game, recorded after this call read the entry,
+// is counted as well as this one's, whichever score stays.
+TEST_F(RecordGame, GamesPlayedAreCountedFromTheTableAsItIsWhenTheGameIsRecorded) {
+  for (const int score : {50, 70}) {
+    SCOPED_TRACE(score);
+    texts.line1 = " 1, 1, 0, 2, 1, 0, 0,";
+    fixture.WriteScoreFile(texts, {Rec("60", "JOHN DOE", " 1", " 1", 1)});
+    hostkit::LoadCallerScore();
+    ASSERT_EQ(fixture.scores().CallerPlayCount, 1);
+    // The other node's game of the same name.
+    fixture.WriteScoreFile(texts, {Rec("60", "JOHN DOE", " 1", " 1", 2)});
+    Record(score, "N");
+    EXPECT_EQ(hostkit::util::GetField(FileRows()[0], ",", 9), "3");
+    EXPECT_EQ(fixture.scores().CallerPlayCount, 3);
+  }
+}
+
 // A game that fell out of a full table leaves the caller's record in the spare row; the next,
 // better game must still get into the table.
 TEST_F(RecordGame, CallerWhoDroppedOutGetsInWithABetterGame) {
@@ -160,7 +178,8 @@ TEST_F(RecordGame, LeaderModeUsesTheLeaderFile) {
   EXPECT_EQ(shared.ScoreOrder, 0);
   hostkit::ReadScoreFile(leader_path);
   EXPECT_EQ(fixture.scores().ScoreTable[1], Rec("10", "ANN"));
-  EXPECT_EQ(fixture.scores().ScoreTable[2], Rec("20", "JOHN DOE", " 3", " 4", 1, kToday));
+  // The entry's one game played and this one.
+  EXPECT_EQ(fixture.scores().ScoreTable[2], Rec("20", "JOHN DOE", " 3", " 4", 2, kToday));
 }
 
 }  // namespace
