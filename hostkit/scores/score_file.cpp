@@ -5,12 +5,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <vector>
 
 #include "hostkit/call.h"
 #include "hostkit/failure.h"
+#include "hostkit/file_failures.h"
 #include "hostkit/input/file_checks.h"
 #include "hostkit/scores/file_layer.h"
 #include "hostkit/scores/lock_file.h"
@@ -96,15 +98,25 @@ void TakeScoreFileText(std::string_view text) {
   const auto lines = SplitLines(text);
   const int rows = shared.ScoreTableSize;
   if (lines.size() < static_cast<size_t>(rows + kLinesBesideRows))
-    throw DoorFailure{kErrPastEndOfFile, kLocShort};
+    throw DoorFailure{kErrPastEndOfFile, kLocShort,
+                      "has fewer than " + util::NumberText(rows + kLinesBesideRows) + " lines"};
 
   // Items 2, 3 and 4 belong to the game's own settings, which stay in force.
   const auto items = LineOneItems(lines[0]);
   const auto number = [&](int item) { return util::LeadingNumber(items[item - 1]); };
-  scores.OneEntryPerName = ToInt16(number(1), kLocNumber);
-  scores.ScoreEntryCount = ToInt16(number(5), kLocNumber);
-  scores.ScoreFileKeptNumber = ToInt16(number(6), kLocNumber);
-  scores.ScoreFileShownNumber = ToInt32(number(7), kLocNumber);
+  try {
+    // A flag or a count that a hand or a fault put out of its range is taken as the nearest
+    // value it can have: a count of rows in use below 0 would put the next game in row 0,
+    // which no list shows and no write keeps.
+    scores.OneEntryPerName = std::clamp<int16_t>(ToInt16(number(1), kLocNumber), 0, 1);
+    scores.ScoreEntryCount =
+        std::clamp<int16_t>(ToInt16(number(5), kLocNumber), 0, static_cast<int16_t>(rows));
+    scores.ScoreFileKeptNumber = ToInt16(number(6), kLocNumber);
+    scores.ScoreFileShownNumber = ToInt32(number(7), kLocNumber);
+  } catch (DoorFailure& failure) {
+    failure.detail = "has a number on line 1 beyond what it can hold";
+    throw;
+  }
   scores.ScoreFileNote = std::string(items[7]);
 
   scores.PlainBulletinPath = std::string(lines[1]);
@@ -130,7 +142,13 @@ void TakeScoreFileText(std::string_view text) {
 void ReadScoreFile(std::string_view path) {
   // Every writer replaces the file whole, so a read sees the old table or the new one and
   // takes no lock: no reader waits on another, nor on anyone who may only read the file.
-  TakeScoreFileText(ReadExisting(FileLayerPath(path, kLocOpen), path, kLocOpen, kLocRead));
+  const std::string text = ReadExisting(FileLayerPath(path, kLocOpen), path, kLocOpen, kLocRead);
+  try {
+    TakeScoreFileText(text);
+  } catch (DoorFailure& failure) {
+    failure.detail = FileDetail(path, failure.detail);
+    throw;
+  }
 }
 
 std::string ScoreFileText() {

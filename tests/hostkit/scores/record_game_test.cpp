@@ -3,9 +3,11 @@
 // games have changed it since this node last read it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "hostkit/failure.h"
 #include "hostkit/input/error_trap.h"
 #include "hostkit/output/output.h"
 #include "hostkit/scores/file_layer.h"
@@ -139,6 +141,40 @@ TEST_F(RecordGame, GamesPlayedAreCountedFromTheTableAsItIsWhenTheGameIsRecorded)
     Record(score, "N");
     EXPECT_EQ(hostkit::util::GetField(FileRows()[0], ",", 9), "3");
     EXPECT_EQ(fixture.scores().CallerPlayCount, 3);
+  }
+}
+
+// Line 1 as a hand or a fault may leave it: every finished game still reaches the table, with
+// the rows in use taken as the nearest count the table can have; a number too large to hold
+// is a failure that names the file and its line.
+TEST_F(RecordGame, ALineOneOutOfRangeStillRecordsTheGameOrIsRefusedNamingTheLine) {
+  struct Case {
+    const char* line1;
+    int16_t rows_after;
+  };
+  for (const Case& c : {Case{" 1, 1, 0, 2,-1, 0, 0,", 1}, Case{" 1, 1, 0, 2,-32768, 0, 0,", 1},
+                        Case{" 1, 1, 0, 2, 99, 0, 0,", 12}, Case{" 7, 1, 0, 2, 1, 0, 0,", 2},
+                        Case{"-3, 1, 0, 2, 1, 0, 0,", 2}}) {
+    SCOPED_TRACE(c.line1);
+    texts.line1 = c.line1;
+    fixture.WriteScoreFile(texts, {Rec("90", "ANN")});
+    fixture.scores().CallerScoreSlot = 0;
+    fixture.scores().CallerPlayCount = 0;
+    Record(50, "N");
+    const auto rows = FileRows();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), Rec("50", "JOHN DOE", " 3", " 4", 1, kToday)),
+              rows.end())
+        << testing::PrintToString(rows);
+    EXPECT_EQ(fixture.scores().ScoreEntryCount, c.rows_after);
+  }
+  texts.line1 = " 1, 1, 0, 2, 99999, 0, 0,";
+  fixture.WriteScoreFile(texts, {Rec("90", "ANN")});
+  try {
+    hostkit::ReadScoreFile(fixture.score_path());
+    ADD_FAILURE() << "read";
+  } catch (const hostkit::DoorFailure& failure) {
+    EXPECT_EQ(failure.detail,
+              "File: " + fixture.score_path() + " has a number on line 1 beyond what it can hold");
   }
 }
 
