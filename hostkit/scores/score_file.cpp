@@ -172,6 +172,14 @@ std::string ScoreFileText() {
 // A write outside a game's hold takes the lock for itself while it replaces the file.
 void WriteScoreFile(std::string_view path) {
   const std::string text = ScoreFileText();
+  // A table the door would refuse to read would stop every later game: the old one stays.
+  if (static_cast<int64_t>(text.size()) >
+      platform::DoorFileLimit(platform::DoorFileKind::kScoreTable))
+    throw DoorFailure{kErrFileAccess, kLocWrite,
+                      FileDetail(path, "would grow beyond " +
+                                           util::NumberText(platform::DoorFileLimit(
+                                               platform::DoorFileKind::kScoreTable)) +
+                                           " bytes, so it is left as it was")};
   const std::string resolved = FileLayerPath(path, kLocWrite);
   if (!Holds(resolved) && Shared().FileSharing == 1 && FileExists(path) == 1) {
     ScoreFileHold hold(path);

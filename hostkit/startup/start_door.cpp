@@ -21,6 +21,7 @@
 #include "hostkit/prompt_file.h"
 #include "hostkit/random.h"
 #include "hostkit/scores/record_game.h"
+#include "hostkit/scores/score_record.h"
 #include "hostkit/startup/command_line.h"
 #include "hostkit/startup/config_file.h"
 #include "hostkit/startup/console_owner.h"
@@ -249,8 +250,8 @@ void StartDoor(const std::vector<std::string>& args) {
   if (inputs.MaxMinutes > 0 && shared.TimeAllowedSeconds > inputs.MaxMinutes * 60)
     shared.TimeAllowedSeconds = inputs.MaxMinutes * 60;
 
-  // The name as the other callers will see it.
-  shared.UserName = util::UpperCase(shared.UserName);
+  // The name as the other callers will see it, and as the table can hold it.
+  shared.UserName = util::UpperCase(NameTheTableHolds(shared.UserName));
   if (inputs.MixedCaseNames == 1) shared.UserName = ProperCase(shared.UserName);
 
   // A local call has colour, music and sound unless the command line said no.

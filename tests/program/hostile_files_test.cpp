@@ -499,4 +499,27 @@ TEST(HostileAlias, LeavesNoControlByteOrColourCodeInTheScoreFileOrBulletins) {
     EXPECT_EQ(file->find('\x9b'), std::string::npos);
 }
 
+// An alias of 1,100,000 letters is cut to what the table, the list and the bulletins hold: the
+// table stays small enough to read, and the next caller plays as usual.
+TEST(HostileAlias, OfAMillionLettersIsCutAndLeavesATableTheNextCallReads) {
+  if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the program is not built";
+  DoorFolder folder;
+  std::ofstream(folder.path() / "DOOR32.SYS", std::ios::binary)
+      << "0\r\n0\r\n38400\r\nTest BBS\r\n7\r\nRobin Caller\r\n"
+      << std::string(1'100'000, 'A') << "\r\n10\r\n60\r\n1\r\n1\r\n";
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    LocalCall call(folder.path(), /*local_word=*/false);
+    ASSERT_NE(call.sysop, nullptr);
+    ASSERT_TRUE(QuitAtFirstPuzzle(call.session, *call.sysop, call.door))
+        << call.sysop->screen().Text();
+    ASSERT_TRUE(call.Finish()) << "still running:\n" << call.sysop->screen().Text();
+    EXPECT_EQ(ReadWhole(folder.path() / "HOSTKIT.ERR"), "");
+  }
+  const std::string scores = ReadWhole(folder.path() / "TWINCLUE.SCR");
+  EXPECT_LT(scores.size(), 4096u);
+  EXPECT_NE(scores.find("," + std::string(30, 'A') + ","), std::string::npos) << scores;
+  EXPECT_EQ(scores.find(std::string(31, 'A')), std::string::npos) << scores;
+}
+
 }  // namespace

@@ -179,7 +179,7 @@ TEST_F(LeaderList, ReadsTheTableWhenNotReadYet) {
 }
 
 // Names from drop files are the callers' own text: a colour code in one shows as the text it
-// is, control bytes as '?', and a name too long for its column is cut to it, so that the score
+// is, control bytes as '?', and a long name is cut to what the table holds, so that the score
 // and the columns after it stay where they are and no row wraps.
 TEST_F(LeaderList, NamesShowAsTextCutToTheirColumn) {
   struct Case {
@@ -192,7 +192,7 @@ TEST_F(LeaderList, NamesShowAsTextCutToTheirColumn) {
         Case{"ROB\x9B"
              "1m",
              "ROB?1m"},
-        Case{alias, alias.substr(0, 38)}}) {
+        Case{alias, alias.substr(0, 30)}}) {
     testing_support::ScoreFixture fresh;
     fresh.call.shared().ExtraScoreCount = 2;
     fresh.prompts.SetLine(13, "[any key]");

@@ -178,6 +178,25 @@ TEST_F(RecordGame, ALineOneOutOfRangeStillRecordsTheGameOrIsRefusedNamingTheLine
   }
 }
 
+// A table just under the size the door reads, which the game's row would push over it, is left
+// as it was with a failure naming it: the door never writes a table it would then refuse.
+TEST_F(RecordGame, ATableThatWouldGrowPastWhatTheDoorReadsIsLeftAsItWas) {
+  texts.line1 = " 1, 1, 0, 2, 0, 0, 0,";
+  texts.footer = std::string(1024 * 1024 - 700, 'F');
+  fixture.WriteScoreFile(texts, {});
+  const std::string before = FileBytes(fixture.score_path());
+  fixture.call.shared().UserName = std::string(30, 'Z');
+  fixture.call.shared().ExtraScoreValue3 = std::string(200, '9');
+  try {
+    hostkit::StoreGameResult();
+    ADD_FAILURE() << "written";
+  } catch (const hostkit::DoorFailure& failure) {
+    EXPECT_NE(failure.detail.find("would grow beyond 1048576 bytes"), std::string::npos)
+        << failure.detail;
+  }
+  EXPECT_EQ(FileBytes(fixture.score_path()), before);
+}
+
 // A game that fell out of a full table leaves the caller's record in the spare row; the next,
 // better game must still get into the table.
 TEST_F(RecordGame, CallerWhoDroppedOutGetsInWithABetterGame) {
