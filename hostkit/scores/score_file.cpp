@@ -4,6 +4,7 @@
 #include "hostkit/scores/score_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -85,6 +86,15 @@ bool Holds(const std::string& path) {
   return scores.held_lock.is_open() && scores.held_path == path;
 }
 
+// Why a file may have been written by someone other than the door's user or root, as ssh's
+// strict modes judge a key file; empty when by no one else.
+std::string WhoElseMayWrite(const struct stat& info) {
+  if (info.st_uid != geteuid() && info.st_uid != 0) return "belongs to another user";
+  if ((info.st_mode & S_IWOTH) != 0) return "may be written by every user";
+  if ((info.st_mode & S_IWGRP) != 0) return "may be written by its group";
+  return {};
+}
+
 }  // namespace
 
 std::string TableFilePath() {
@@ -142,13 +152,16 @@ void TakeScoreFileText(std::string_view text) {
 void ReadScoreFile(std::string_view path) {
   // Every writer replaces the file whole, so a read sees the old table or the new one and
   // takes no lock: no reader waits on another, nor on anyone who may only read the file.
-  const std::string text = ReadExisting(FileLayerPath(path, kLocOpen), path, kLocOpen, kLocRead);
+  struct stat info {};
+  const std::string text =
+      ReadExisting(FileLayerPath(path, kLocOpen), path, kLocOpen, kLocRead, &info);
   try {
     TakeScoreFileText(text);
   } catch (DoorFailure& failure) {
     failure.detail = FileDetail(path, failure.detail);
     throw;
   }
+  Scores().table_untrusted_because = WhoElseMayWrite(info);
 }
 
 std::string ScoreFileText() {

@@ -46,6 +46,11 @@ struct ScoreState {
   int32_t ScoreFileShownNumber = 0;
   std::string ScoreFileNote;
 
+  // Why the table last read may have been written by someone other than the door's user (its
+  // bulletin names are then trusted only inside the door folder); empty when only the door's
+  // user or root may write it.
+  std::string table_untrusted_because;
+
   // The list's header lines, centred.
   std::string ListDateLine;
   std::string ListNumberLine;

@@ -195,7 +195,10 @@ TEST_F(RecordingLock, ALockFileOfAnotherUserIsRefused) {
 
 TEST_F(RecordingLock, RootsGameKeepsTheOwnerGroupAndModeOfEveryFileItReplacesOrMakes) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
-  texts.plain_bulletin = fixture.dir() + "/BULL.TXT";
+  // The table is another user's: its bulletin is named inside the door folder.
+  const fs::path was = fs::current_path();
+  fs::current_path(fixture.dir());
+  texts.plain_bulletin = "BULL.TXT";
   fixture.WriteScoreFile(texts, {Rec("90", "ANN")});
   WriteBytes(fixture.dir() + "/BULL.TXT", "old\r\n");
   for (const std::string name : {"TWINCLUE.SCR", "BULL.TXT"}) {
@@ -213,6 +216,7 @@ TEST_F(RecordingLock, RootsGameKeepsTheOwnerGroupAndModeOfEveryFileItReplacesOrM
     EXPECT_EQ(after.st_mode & 0777, name.ends_with(".LCK") ? 0600u : 0640u);
   }
   EXPECT_TRUE(TableHas("JOHN DOE"));
+  fs::current_path(was);
 }
 
 // A node killed half way through a replacement leaves its temporary file; the next node that
