@@ -2,7 +2,9 @@
 // prompt-text files that are cut short, binary, endless or missing what the door needs. The
 // sysop sees the door either play on or stop with its error report; it never crashes, hangs or
 // damages the shared score file.
+#include <fcntl.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -441,6 +443,81 @@ INSTANTIATE_TEST_SUITE_P(Files, PlantedOthers,
                                            PlantedOther{"error_log_linked", "HOSTKIT.ERR", false},
                                            PlantedOther{"error_log_fifo", "HOSTKIT.ERR", true}),
                          [](const auto& param_info) { return std::string(param_info.param.what); });
+
+// Another user who may read the score table holds a read lock on it for ever, as anyone may
+// (run as nobody when the test runs as root): the game is still recorded at once.
+TEST(ScoreLocks, AReadLockOnTheTableByAnotherUserHoldsNoGame) {
+  if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the program is not built";
+  DoorFolder folder;
+  const std::string table = (folder.path() / "TWINCLUE.SCR").string();
+  const std::string before = ReadWhole(table);
+  // A door folder as boards keep it: every user may read the table.
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(table.c_str(), 0644), 0);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    const int fd = open(table.c_str(), O_RDONLY);
+    struct flock whole {};
+    whole.l_type = F_RDLCK;
+    whole.l_whence = SEEK_SET;
+    if (fd < 0 || fcntl(fd, F_SETLK, &whole) != 0) _exit(3);
+    if (write(ready[1], "1", 1) != 1) _exit(4);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char got = 0;
+  ASSERT_EQ(read(ready[0], &got, 1), 1) << "the lock holder could not lock the table";
+  close(ready[0]);
+
+  LocalCall call(folder.path());
+  ASSERT_NE(call.sysop, nullptr);
+  const bool quit = QuitAtFirstPuzzle(call.session, *call.sysop, call.door);
+  const bool ended = call.Finish();
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  ASSERT_TRUE(quit) << call.sysop->screen().Text();
+  ASSERT_TRUE(ended) << "still running:\n" << call.sysop->screen().Text();
+  EXPECT_EQ(ReadWhole(folder.path() / "HOSTKIT.ERR"), "");
+  EXPECT_NE(ReadWhole(table), before);
+}
+
+// A lock on the lock file that is never given up (a node stuck on a dead network share): the
+// board's SIGTERM ends the wait, and the sysop is told which file held the door.
+TEST(ScoreLocks, AWaitForTheLockEndsOnSigtermNamingTheLockFile) {
+  if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the program is not built";
+  DoorFolder folder;
+  const std::string lock = (folder.path() / "TWINCLUE.SCR.LCK").string();
+  const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &whole), 0);
+
+  LocalCall call(folder.path());
+  ASSERT_NE(call.sysop, nullptr);
+  ASSERT_TRUE(call.session.WaitFor(*call.sysop, [&](const Screen& s) {
+    return Shows(s, "Do you want instructions") || call.door.Reap();
+  })) << call.sysop->screen().Text();
+  ASSERT_TRUE(call.session.TypeUntil(*call.sysop, "\r", AtGuess)) << call.sysop->screen().Text();
+  ASSERT_EQ(write(call.master, "q\r", 2), 2);
+  usleep(500000);
+  ASSERT_TRUE(call.door.Running()) << call.sysop->screen().Text();
+  kill(call.door.pid(), SIGTERM);
+  ASSERT_TRUE(call.session.WaitForEnd(call.door, 20000)) << "still running:\n"
+                                                         << call.sysop->screen().Text();
+  close(fd);
+  ASSERT_TRUE(WIFEXITED(call.door.status()));
+  EXPECT_EQ(WEXITSTATUS(call.door.status()), 0);
+  const std::string log = ReadWhole(folder.path() / "HOSTKIT.ERR");
+  EXPECT_NE(log.find(" Error 70 in Line "), std::string::npos) << log;
+  EXPECT_NE(log.find("File: TWINCLUE.SCR.LCK stayed locked by another process"), std::string::npos)
+      << log;
+}
 
 // With every descriptor in use when the game is recorded, the sysop is told that too many files
 // are open, not that the score file is missing.
