@@ -75,10 +75,16 @@ bool Trusted(const struct stat& lock, const std::string& table_path, bool by_gro
   FailOnFile(name, refused, location);
 }
 
-// Makes the lock file: read and write for the door's user (and the group of a shared folder)
-// alone; made by root, it belongs to the table's owner, as every file of the folder does.
+// Makes the lock file: read and write for the door's user (and the group of a shared folder,
+// whose group it takes even where the folder does not hand its group on) alone; made by root,
+// it belongs to the table's owner, as every file of the folder does.
 void SetUpNewLockFile(int fd, const std::string& table_path, mode_t mode, std::string_view name,
                       int32_t location) {
+  struct stat folder {};
+  // A group the door's user is not in is refused: the file then keeps the user's own group.
+  if ((mode & S_IRWXG) != 0 && stat(FolderOf(table_path).c_str(), &folder) == 0 &&
+      fchown(fd, static_cast<uid_t>(-1), folder.st_gid) != 0 && errno != EPERM)
+    FailWithErrno(errno, location, FileDetail(name));
   if (fchmod(fd, mode) != 0) FailWithErrno(errno, location, FileDetail(name));
   struct stat table {};
   if (geteuid() == 0 && stat(table_path.c_str(), &table) == 0 &&
