@@ -436,8 +436,14 @@ TEST_F(InstalledTree, UpgradeRefreshesTheShippedFilesAndKeepsTheFoldersOwn) {
   ASSERT_EQ(SetUpDoor("local", door, "--user " + OwnUser()).status, 0);
   WriteText(door / "TWINCLUE.HLP", "last release's help\r\n");
   fs::permissions(door / "TWINCLUE.HLP", fs::perms(0640));
-  WriteText(door / "HOSTKIT.TXT", "last release's texts\r\n");
+  fs::remove(door / "HOSTKIT.TXT");
   WriteText(door / "TWINCLUE.SCR", "the season's scores\r\n");
+  // Run by root in a folder of the door's user, what it replaces or adds stays that user's.
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(door.c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(chown((door / "TWINCLUE.HLP").c_str(), kOtherUser, kOtherUser), 0);
+  }
   const std::string config = ReadWhole(door / "TWINCLUE.CFG");
   const std::string script = ReadWhole(door / "twinclue-door.sh");
 
@@ -450,6 +456,10 @@ TEST_F(InstalledTree, UpgradeRefreshesTheShippedFilesAndKeepsTheFoldersOwn) {
   for (const char* name : {"TWINCLUE", "TWINCLUE.HLP", "HOSTKIT.TXT"})
     EXPECT_EQ(ReadWhole(door / name), ReadWhole(*prefix_ / "share/twinclue" / name)) << name;
   EXPECT_EQ(StatOf(door / "TWINCLUE.HLP").st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(StatOf(door / "TWINCLUE.HLP").st_uid, kOtherUser);
+    EXPECT_EQ(StatOf(door / "HOSTKIT.TXT").st_uid, kOtherUser);
+  }
   EXPECT_EQ(ReadWhole(door / "TWINCLUE.SCR"), "the season's scores\r\n");
   EXPECT_EQ(ReadWhole(door / "TWINCLUE.CFG"), config);
   EXPECT_EQ(ReadWhole(door / "twinclue-door.sh"), script);
