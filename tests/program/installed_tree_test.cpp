@@ -343,10 +343,10 @@ TEST_F(InstalledTree, AStyleChangeRewritesTheStartScript) {
 
   CommandRun run = RunSetup(setup + " --socket");
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_TRUE(Has(run.output,
-                  "rewritten: twinclue-door.sh, from the STDIO style to the socket "
-                  "style"))
+  EXPECT_TRUE(
+      Has(run.output, "rewritten: twinclue-door.sh, from the STDIO style to the socket style"))
       << run.output;
+  EXPECT_FALSE(Has(run.output, "written: nothing")) << run.output;
   EXPECT_TRUE(Has(ReadWhole(script), "\"SOCKET:$SOCKET\"")) << ReadWhole(script);
   EXPECT_FALSE(Has(ReadWhole(script), " STDIO "));
   EXPECT_TRUE(Has(run.output, "Command Line               " + script.string() + " %# %H"));
@@ -356,6 +356,12 @@ TEST_F(InstalledTree, AStyleChangeRewritesTheStartScript) {
                   "kept as they were: TWINCLUE TWINCLUE.HLP TWINCLUE.SCR "
                   "HOSTKIT.TXT TWINCLUE.CFG twinclue-door.sh"))
       << run.output;
+  EXPECT_FALSE(Has(run.output, "differs")) << run.output;
+  // Other words asked of a kept script are not taken without --force, and the setup says so.
+  run = RunSetup(setup + " --socket --no-hint");
+  EXPECT_TRUE(Has(run.output, "twinclue-door.sh, kept, differs from what these options make"))
+      << run.output;
+  EXPECT_TRUE(Has(ReadWhole(script), " HINT "));
   run = RunSetup(setup);
   EXPECT_TRUE(Has(run.output, "from the socket style to the STDIO style")) << run.output;
   EXPECT_TRUE(Has(ReadWhole(script), " STDIO "));
@@ -407,6 +413,8 @@ TEST_F(InstalledTree, SetupWritesThroughNoLinkAndWidensNoMode) {
       run = RunSetup("local " + Quoted(shared) + " --user root" + force);
       EXPECT_EQ(run.status, 1) << run.output;
       EXPECT_TRUE(Has(run.output, link.string() + " is a symbolic link of nobody")) << run.output;
+      EXPECT_TRUE(Has(run.output, "warning: every user may write in " + shared.string()))
+          << run.output;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
     EXPECT_FALSE(fs::exists(outside / (std::string("made-") + name)));
