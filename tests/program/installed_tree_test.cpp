@@ -121,6 +121,15 @@ class InstalledTree : public ::testing::Test {
 
   static fs::path Bin(const char* name) { return *prefix_ / "bin" / name; }
 
+  // Skips a test that needs root and the second user, who must reach the installed programs
+  // (a tree given from elsewhere may lie in a folder closed to them).
+  static bool OtherUserCannotTest() {
+    if (geteuid() != 0) return true;
+    return RunCommand("/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups -- test -x " +
+                      Quoted(Bin("twinclue")))
+               .status != 0;
+  }
+
   static CommandRun RunSetup(const std::string& args) {
     return RunCommand(Quoted(Bin("twinclue-setup")) + " " + args);
   }
@@ -482,7 +491,7 @@ TEST_F(InstalledTree, UpgradeRefreshesTheShippedFilesAndKeepsTheFoldersOwn) {
 // Set up by root for a board that runs its doors as another user: the folder is that user's,
 // and a game that user's door plays is recorded in the table, which stays that user's.
 TEST_F(InstalledTree, SetupAsRootGivesTheFolderToTheDoorsUserWhoseGameIsRecorded) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root, to set up for another user";
+  if (OtherUserCannotTest()) GTEST_SKIP() << "needs root, and nobody able to run the programs";
   const fs::path sbbs = folder_.path() / "sbbs";
   fs::create_directories(sbbs / "node2");
   fs::permissions(folder_.path(), fs::perms(0755));
@@ -525,7 +534,7 @@ TEST_F(InstalledTree, SetupAsRootGivesTheFolderToTheDoorsUserWhoseGameIsRecorded
 // Without --user, root's setup takes the owner of the board's folder; a folder the door's
 // user cannot reach is warned of; only root gives a folder to someone else.
 TEST_F(InstalledTree, SetupFindsTheDoorsUserAndSaysWhatItCannotDo) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root, to set up for another user";
+  if (OtherUserCannotTest()) GTEST_SKIP() << "needs root, and nobody able to run the programs";
   const fs::path sbbs = folder_.path() / "sbbs";
   fs::create_directories(sbbs);
   ASSERT_EQ(chown(sbbs.c_str(), kOtherUser, kOtherUser), 0);
