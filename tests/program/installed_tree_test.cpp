@@ -394,7 +394,7 @@ TEST_F(InstalledTree, SetupWritesThroughNoLinkAndWidensNoMode) {
   WriteText(door / "twinclue-door.sh", "old\n");
   fs::permissions(door / "TWINCLUE.CFG", fs::perms(0600));
   fs::permissions(door / "twinclue-door.sh", fs::perms(0600));
-  // The sysop's own link is replaced by a file; what it points at stays.
+  // The sysop's own link to a file is a file already there: kept, and never written through.
   WriteText(outside / "kept", "not the door's\n");
   fs::create_symlink(outside / "kept", door / "TWINCLUE.HLP");
   CommandRun run = RunSetup(setup + " --force");
@@ -402,7 +402,6 @@ TEST_F(InstalledTree, SetupWritesThroughNoLinkAndWidensNoMode) {
   EXPECT_EQ(StatOf(door / "TWINCLUE.CFG").st_mode & 07777, 0600u);
   EXPECT_EQ(StatOf(door / "twinclue-door.sh").st_mode & 07777, 0700u);
   EXPECT_EQ(ReadWhole(outside / "kept"), "not the door's\n");
-  // The help text was there, as a link to a regular file: it is kept, not written through.
   EXPECT_TRUE(fs::is_symlink(door / "TWINCLUE.HLP"));
   // New files are readable by the board's other nodes and never writable by them.
   EXPECT_EQ(StatOf(door / "TWINCLUE.SCR").st_mode & 07777, 0644u);
