@@ -110,11 +110,13 @@ set(twinclue_man_pages twinclue.6 twinclue-db.1 twinclue-setup.1)
 set(twinclue_compressed_docs ${TWINCLUE_CHANGELOG_GZ})
 foreach(page ${twinclue_man_pages})
   string(REGEX MATCH "[0-9]$" section ${page})
+  # The pages name the version they describe.
+  configure_file(${CMAKE_SOURCE_DIR}/docs/man/${page} ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
   set(compressed ${CMAKE_BINARY_DIR}/man/${page}.gz)
   add_custom_command(
     OUTPUT ${compressed}
-    COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" man ${CMAKE_SOURCE_DIR}/docs/man/${page} ${compressed}
-    DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/${page}
+    COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" man ${CMAKE_BINARY_DIR}/man/${page} ${compressed}
+    DEPENDS ${CMAKE_BINARY_DIR}/man/${page}
     VERBATIM)
   list(APPEND twinclue_compressed_docs ${compressed})
   install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
