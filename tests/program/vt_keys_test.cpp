@@ -34,6 +34,11 @@ struct KeysCase {
   bool vt_keys;  // VTKEYS on the command line
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const KeysCase& c, std::ostream* out) {
+  *out << (c.socket ? "socket" : "stdio") << (c.vt_keys ? " with VTKEYS" : " without VTKEYS");
+}
+
 class VtKeysProgram : public ::testing::TestWithParam<KeysCase> {
  protected:
   void SetUp() override {
