@@ -29,6 +29,7 @@
 #include "hostkit/startup/proper_case.h"
 #include "hostkit/startup/start_inputs.h"
 #include "hostkit/startup/status_texts.h"
+#include "hostkit/startup/write_checks.h"
 #include "hostkit/util/calendar.h"
 #include "hostkit/util/strings.h"
 
@@ -295,6 +296,10 @@ void StartDoor(const std::vector<std::string>& args) {
   // The caller's earlier score, and the record that fills the table's spare row.
   LoadCallerScore();
   shared.DefaultScoreRecord = "0," + FetchPromptLine(kNobodyLine) + ",0,0,,,1,,0,01-01-1980";
+
+  // A game that cannot be recorded is refused before it is played: the table has named its
+  // bulletins by now.
+  CheckDoorCanWrite();
 
   // A warning drawn since the clear would go with the game's first screen.
   HoldNewWarning(warned);
