@@ -111,6 +111,8 @@ bool TellSystemLog(const std::vector<std::string>& text, std::string_view detail
 int64_t TellTheCaller(bool sysop_told) {
   if (!CallerOnTheLine()) return -1;
   const std::string_view line = sysop_told ? kNotSetUpLine : kNotSetUpUntoldLine;
+  // What was gathered for the caller goes first: the line follows it, not the middle of it.
+  Machine().line->Flush();
   Machine().line->Send("\r\n" + std::string(line) + "\r\n");
   return Machine().clock->MonotonicNanos();
 }

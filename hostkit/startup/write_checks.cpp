@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <filesystem>
 #include <string_view>
 
 #include "hostkit/call.h"
@@ -36,10 +36,13 @@ constexpr int32_t kLocLogCheck = 60973;
 
 // The folder part of a path, made absolute so that the sysop's report says which folder.
 std::string FolderOf(const std::string& path) {
-  std::error_code ignored;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-  if (absolute.empty()) return ".";
-  return absolute.parent_path().lexically_normal().string();
+  const auto slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+  if (slash == 0) return "/";
+  if (!path.empty() && path.front() == '/') return folder;
+  char here[PATH_MAX];
+  if (getcwd(here, sizeof here) == nullptr) return folder.empty() ? "." : folder;
+  return folder.empty() ? std::string(here) : std::string(here) + "/" + folder;
 }
 
 // The errno of an access check for the effective user, 0 when allowed.
