@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -202,9 +204,11 @@ class StdioDoor : public ::testing::Test {
 
   // The door on the pty, which is its controlling terminal unless told otherwise.
   void Start(bool controlling = true, bool input_at_end = false,
-             std::vector<std::string> args = {"TWINCLUE.CFG", "STDIO"}) {
+             std::vector<std::string> args = {"TWINCLUE.CFG", "STDIO"},
+             std::vector<std::pair<std::string, std::string>> environment = {}) {
     DoorLaunch launch;
     launch.args = std::move(args);
+    launch.environment = std::move(environment);
     launch.stdin_fd = input_at_end ? -1 : pty_.slave;
     launch.stdout_fd = pty_.slave;
     launch.stderr_fd = pty_.slave;
@@ -251,6 +255,33 @@ TEST_F(StdioDoor, ABoardsCookedPtyPlaysAPuzzleToTheEnd) {
 // As ENiGMA runs doors: no command word, only DOOR32.SYS with telnet and handle -1, the door on
 // the caller's pty. The caller gets the door's screens and nothing of the sysop's local screen:
 // no scroll region, no status row, no terminal reset.
+// WWIV relays the door's pty only while the door runs: it stops reading once the door has
+// exited. The reader here does the same: every 50 ms it looks first whether the door has ended,
+// and only then at what the pty has; the closing screen's last colour reset and line end must
+// still reach it. The sanitizers' leak check at exit would hold the door back long enough to
+// hide the loss, so this door leaves without it, as quickly as the release program does.
+TEST_F(StdioDoor, AReaderThatStopsAtTheDoorsExitStillGetsTheLastBytes) {
+  Start(true, false, {"TWINCLUE.CFG", "STDIO"}, {{"ASAN_OPTIONS", "detect_leaks=0"}});
+  ASSERT_TRUE(testing_support::PlayOnePuzzle(session_, caller_, folder_));
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << caller_.screen().Text();
+    usleep(50'000);
+    if (door_.Reap()) break;
+    while (Readable(pty_.master, 0) && caller_.Take()) {
+    }
+  }
+  ASSERT_TRUE(WIFEXITED(door_.status())) << door_.status();
+  const std::string& bytes = caller_.received();
+  ASSERT_NE(bytes.find("T W I N"), std::string::npos);
+  // The dots, then white on black and the line end that follows them.
+  const std::string last = " .\x1b[0;37;40m\r\n";
+  ASSERT_GE(bytes.size(), last.size());
+  EXPECT_EQ(bytes.substr(bytes.size() - last.size()), last)
+      << testing::PrintToString(bytes.substr(bytes.size() - std::min<size_t>(bytes.size(), 40)));
+  EXPECT_EQ(caller_.screen().CursorColumn(), 1);
+}
+
 TEST_F(StdioDoor, Door32WithoutASocketSendsTheCallerNoLocalScreen) {
   Start(/*controlling=*/true, /*input_at_end=*/false, {"TWINCLUE.CFG"});
   ASSERT_TRUE(testing_support::PlayOnePuzzle(session_, caller_, folder_));

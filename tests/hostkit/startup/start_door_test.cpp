@@ -19,6 +19,7 @@
 #include "hostkit/failure.h"
 #include "hostkit/input/error_trap.h"
 #include "hostkit/input/file_checks.h"
+#include "hostkit/input/keys.h"
 #include "hostkit/machine.h"
 #include "hostkit/prompt_file.h"
 #include "hostkit/random.h"
@@ -687,6 +688,32 @@ TEST_F(StartUp, NoConfigurationWordShowsLine23) {
   // The fatal stop turns colour, music and sound on for the closing screen.
   EXPECT_EQ(fake_.shared().AnsiEnabled, 1);
   EXPECT_FALSE(fake_.call().guard.port_opened);
+}
+
+// A caller with under four minutes left is warned by start-up's first time check, just before
+// its screen clear: the warning is held two seconds, or until a key, which it takes.
+TEST_F(StartUp, AWarningAtStartStaysTwoSecondsOrUntilAKey) {
+  WriteConfig("DOOR.CFG");
+  fake_.console().Type("x", 0.5);
+  const int64_t started = fake_.clock().MonotonicNanos();
+  hostkit::StartDoor({"DOOR.CFG", "LOCAL", "SECS:170"});
+  EXPECT_NEAR(static_cast<double>(fake_.clock().MonotonicNanos() - started) / 1e9, 0.5, 0.1);
+  EXPECT_EQ(hostkit::PollKey(), "");
+  Screen screen;
+  FeedUpTo(screen, "Line 17");
+  EXPECT_GT(screen.FindRow("Line 17"), 0) << screen.Text();
+}
+
+TEST_F(StartUp, AWarningAtStartStaysTwoSecondsWithoutAKey) {
+  WriteConfig("DOOR.CFG");
+  const int64_t started = fake_.clock().MonotonicNanos();
+  hostkit::StartDoor({"DOOR.CFG", "LOCAL", "SECS:170"});
+  EXPECT_NEAR(static_cast<double>(fake_.clock().MonotonicNanos() - started) / 1e9, 2.0, 0.1);
+  // An hour left gives no warning and no hold.
+  const int64_t again = fake_.clock().MonotonicNanos();
+  fake_.shared().LastWarnedMinutes = 0;
+  hostkit::StartDoor({"DOOR.CFG", "LOCAL"});
+  EXPECT_LT(fake_.clock().MonotonicNanos() - again, 100'000'000);
 }
 
 TEST(StatusTexts, NameAndTitle) {
