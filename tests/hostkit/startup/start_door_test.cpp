@@ -503,8 +503,16 @@ TEST(CommandLine, SplitsIntoWords) {
       {{"  ", " door.cfg ", "//LOCAL//  /", "  STDIO"}, {"DOOR.CFG", "LOCAL", "STDIO"}},
       {{}, {}},
       {{"", " "}, {}},
+      // Every word's text is cleaned of control characters, as a drop file's names are: an
+      // escape sequence in a name must not reach the sysop's terminal.
+      {{"door.cfg", "LOCAL", "NAME:X\x1b]2;PWNED\aY"}, {"DOOR.CFG", "LOCAL", "NAME:X]2;PWNEDY"}},
+      {{"do\x1b[2Jor.cfg", "DROP:/SRV/\x9b\x7f\tDOOR.SYS", "\x1b"},
+       {"DO[2JOR.CFG",
+        "DROP:/SRV/\x9b"
+        "DOOR.SYS"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
     hostkit::StartInputs inputs;
     hostkit::SplitCommandLine(c.args, inputs);
     ASSERT_EQ(inputs.CommandWordCount, static_cast<int16_t>(c.words.size()));
