@@ -191,7 +191,7 @@ void StartDoor(const std::vector<std::string>& args) {
   HookBreakKeys();
   shared.StartSeconds = util::ClockTextToSeconds(SystemTimeText());
   StartTimeAllowance();
-  SeedRandom(static_cast<uint32_t>(shared.StartSeconds));
+  SeedRandomFromSystem();
   shared.FileSharing = SharingLoaded() == -1 ? 1 : 0;
   if (shared.FileSharing == 1) SetSharingRetries(10, 1);
 

@@ -532,8 +532,6 @@ TEST(CommandLine, KeepsFifteenWords) {
 TEST_F(StartUp, FillsTheRestOfTheRecord) {
   fake_.clock().SetTimeOfDay(21 * 3600 + 7 * 60 + 45);
   WriteConfig("DOOR.CFG", "John Doe");
-  hostkit::SeedRandom(21 * 3600 + 7 * 60 + 45);
-  const double first_draw = hostkit::RandomUniform();
 
   hostkit::StartDoor({"DOOR.CFG", "LOCAL"});
   const auto& shared = fake_.shared();
@@ -541,7 +539,6 @@ TEST_F(StartUp, FillsTheRestOfTheRecord) {
   EXPECT_EQ(shared.ErrorLogPath, dir_ + "\\HOSTKIT.ERR");
   EXPECT_EQ(shared.StartSeconds, 76065);
   EXPECT_EQ(shared.StartTimeText, "21:07:45");
-  EXPECT_EQ(hostkit::RandomUniform(), first_draw);
   EXPECT_EQ(shared.FileSharing, 1);
   EXPECT_EQ(shared.MultitaskerPresent, 1);
   EXPECT_EQ(shared.PromptLine1, "Line 1");
@@ -561,6 +558,28 @@ TEST_F(StartUp, FillsTheRestOfTheRecord) {
   screen.Feed(fake_.console().output());
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(screen.Row(row), "") << row;
   EXPECT_EQ(screen.Row(25).substr(0, 49), "JOHN DOE                          Twin Clues v2.5");
+}
+
+// The random numbers come from the kernel's source: two start-ups in the same second of the
+// same clock draw different numbers, and neither draws what a seed of the time of day gives.
+TEST_F(StartUp, TwoStartsInTheSameSecondDrawDifferentNumbers) {
+  WriteConfig("DOOR.CFG");
+  std::vector<std::vector<double>> draws;
+  for (int start = 0; start < 2; ++start) {
+    auto& shared = fake_.shared();
+    shared = SharedRecord{};
+    shared.GameTitle = "Twin Clues";
+    shared.GameVersion = "v2.5";
+    shared.GameBaseName = "TWINCLUE";
+    hostkit::StartDoor({"DOOR.CFG", "LOCAL"});
+    draws.emplace_back();
+    for (int i = 0; i < 4; ++i) draws.back().push_back(hostkit::RandomUniform());
+  }
+  EXPECT_NE(draws[0], draws[1]);
+  hostkit::SeedRandom(static_cast<uint32_t>(fake_.shared().StartSeconds));
+  std::vector<double> by_time;
+  for (int i = 0; i < 4; ++i) by_time.push_back(hostkit::RandomUniform());
+  EXPECT_NE(draws[1], by_time);
 }
 
 TEST_F(StartUp, RemoteCallWatchesTheCarrier) {
