@@ -176,7 +176,9 @@ uint8_t StdioLine::ReadByte() {
 
 bool StdioLine::CarrierLost() {
   // End of input shows to the read of every key poll that finds the buffer empty, a gone
-  // reader to the next write.
+  // reader to the next write. While keys are held no read comes, so the descriptor is asked: a
+  // caller who typed ahead and hung up is gone at once, as on a socket.
+  if (!gone_ && !closed_ && !received_.Empty() && PeerHasGone(input_fd_)) gone_ = true;
   return gone_ || HangupSignalled();
 }
 

@@ -25,7 +25,7 @@ class StdioLine : public CallerLine {
   bool DataWaiting() override;
   uint8_t ReadByte() override;
   bool Holding() const override { return !received_.Empty(); }
-  // End of file on input, EIO or EPIPE on output, or SIGHUP.
+  // End of file on input, EIO or EPIPE on output, or SIGHUP; seen with keys still held too.
   bool CarrierLost() override;
   // Dropping DTR closes the caller's side: both descriptors then lead nowhere.
   void SetDtr(bool raised) override;

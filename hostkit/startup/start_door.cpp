@@ -201,7 +201,8 @@ void StartDoor(const std::vector<std::string>& args) {
   // Break keys, random numbers, file sharing.
   HookBreakKeys();
   shared.StartSeconds = util::ClockTextToSeconds(SystemTimeText());
-  SeedRandom(static_cast<uint32_t>(shared.StartSeconds));
+  StartTimeAllowance();
+  SeedRandomFromSystem();
   shared.FileSharing = SharingLoaded() == -1 ? 1 : 0;
   if (shared.FileSharing == 1) SetSharingRetries(10, 1);
 

@@ -261,7 +261,7 @@ std::string Noise(size_t total) {
 }
 
 bool AtGuess(const Screen& s) {
-  return s.Row(16) == "Hint:" && s.CursorRow() == 19 && s.Row(19).empty() &&
+  return s.Row(16).starts_with("Hint:") && s.CursorRow() == 19 && s.Row(19).empty() &&
          s.FindRow("Congratulations") == 0;
 }
 

@@ -151,7 +151,7 @@ std::string ReadWhole(const std::filesystem::path& path);
 // Bytes of repeatable noise, every value from 0 to 255 among them.
 std::string Noise(size_t total);
 
-// The caller waits at the guess prompt under a fresh puzzle.
+// The caller waits at the guess prompt under a fresh puzzle (with or without a hint).
 bool AtGuess(const Screen& screen);
 bool Shows(const Screen& screen, const std::string& text);
 

@@ -1,6 +1,6 @@
 // The caller on standard input and output: raw mode on the board's cooked pty and back, line
-// ends, the ways a caller goes (end of input, a hung-up pty, a closed reader, SIGHUP), and the
-// built program played on a board-like pty.
+// ends, the ways a caller goes (end of input, a hung-up pty, a closed reader, SIGHUP, a hang-up
+// behind keys typed ahead), and the built program played on a board-like pty.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -168,6 +168,42 @@ TEST(StdioLine, AHungUpPtyAndAClosedReaderAreCarrierLoss) {
   }
 }
 
+// A caller who typed ahead and hung up is gone at once, though the keys are still held: the pty
+// the board closed, the pipe whose writer closed. The keys stay readable in their order; ending
+// the call is the key poll's business.
+TEST(StdioLine, AHangUpBehindKeysStillHeldIsCarrierLoss) {
+  {
+    SCOPED_TRACE("pty");
+    BoardPty pty;
+    ASSERT_GE(pty.slave, 0);
+    StdioLine line(pty.slave, pty.slave);
+    ASSERT_EQ(write(pty.master, "abc", 3), 3);
+    ASSERT_TRUE(Readable(pty.slave, 1000));
+    ASSERT_TRUE(line.DataWaiting());
+    EXPECT_EQ(line.ReadByte(), 'a');
+    EXPECT_FALSE(line.CarrierLost());
+    close(pty.master);
+    pty.master = -1;
+    EXPECT_TRUE(line.CarrierLost());
+    EXPECT_EQ(Drain(line), "bc");
+  }
+  {
+    SCOPED_TRACE("pipe");
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    StdioLine line(in[0], STDOUT_FILENO);
+    ASSERT_EQ(write(in[1], "abc", 3), 3);
+    ASSERT_TRUE(line.DataWaiting());
+    EXPECT_EQ(line.ReadByte(), 'a');
+    EXPECT_FALSE(line.CarrierLost());
+    close(in[1]);
+    EXPECT_TRUE(line.CarrierLost());
+    EXPECT_EQ(line.InputFd(), -1);
+    EXPECT_EQ(Drain(line), "bc");
+    close(in[0]);
+  }
+}
+
 TEST(StdioLine, SighupIsCarrierLossAndDroppingTheLineClosesIt) {
   int in[2];
   int out[2];
@@ -310,6 +346,43 @@ TEST_F(StdioDoor, HangUpDuringTheClosingScreenEndsTheCallWithoutTheRest) {
   })) << caller_.screen().Text();
   HangUp();
   ExpectEndedWell();
+}
+
+// The board relays the caller's keys through a pipe. The caller types ahead and goes while the
+// door is busy (stopped here, so that the keys and the end arrive together): the door sees the
+// pipe's end with the keys still queued and ends the call without acting on them.
+TEST_F(StdioDoor, AHangUpBehindQueuedKeysIsSeenAtOnce) {
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  const std::string scores_before = testing_support::ReadWhole(folder_.path() / "TWINCLUE.SCR");
+  DoorLaunch launch;
+  launch.args = {"TWINCLUE.CFG", "STDIO"};
+  launch.stdin_fd = keys[0];
+  launch.stdout_fd = pty_.slave;
+  launch.stderr_fd = pty_.slave;
+  door_.Start(launch, folder_.path());
+  close(keys[0]);
+  close(pty_.slave);
+  pty_.slave = -1;
+  ASSERT_TRUE(session_.WaitFor(caller_, [](const Screen& s) {
+    return testing_support::Shows(s, "Do you want instructions");
+  })) << caller_.screen().Text();
+  // Enter declines the instructions; typed again if the door's flush of type-ahead took it.
+  bool at_guess = false;
+  for (int attempt = 0; attempt < 5 && !at_guess; ++attempt) {
+    ASSERT_EQ(write(keys[1], "\r", 1), 1);
+    at_guess = session_.WaitFor(caller_, testing_support::AtGuess, 3000);
+  }
+  ASSERT_TRUE(at_guess) << caller_.screen().Text();
+  // A quit typed ahead would record a game.
+  kill(door_.pid(), SIGSTOP);
+  EXPECT_EQ(write(keys[1], "q\r", 2), 2);
+  close(keys[1]);
+  kill(door_.pid(), SIGCONT);
+  ExpectEndedWell();
+  EXPECT_FALSE(testing_support::Shows(caller_.screen(), "play again")) << caller_.screen().Text();
+  EXPECT_FALSE(testing_support::Shows(caller_.screen(), "score list")) << caller_.screen().Text();
+  EXPECT_EQ(testing_support::ReadWhole(folder_.path() / "TWINCLUE.SCR"), scores_before);
 }
 
 TEST_F(StdioDoor, NoControllingTerminalAndInputAtEndOfFileEndsAtOnce) {
