@@ -143,7 +143,7 @@ int RequestLock(int fd) {
 bool CallMustEnd() {
   if (platform::TerminationRequested()) return true;
   if (Shared().ComPort != 0 && Machine().line->CarrierLost()) return true;
-  return SecondsUntilCallMustEnd() <= 0;
+  return CallMustEndNanos() <= Machine().clock->MonotonicNanos();
 }
 
 std::string SecondsText(int64_t nanos) {
