@@ -489,12 +489,13 @@ int KillWhileRecording(const std::string& door, int runs, unsigned seed, const f
     if (!recorded) ++next_lost;
     const std::set<std::string> left = TemporaryFiles(folder);
     if (!left.empty()) ++left_after_next;
-    std::printf("run %d: killed %.3f s into recording; table %s; %s%s; next node's game %s%s\n",
-                run, static_cast<double>(delay) / 1e6,
-                after_kill.whole ? "whole" : ("torn: " + after_kill.fault).c_str(),
-                new_temporary.empty() ? "no temporary file" : "left ", Names(new_temporary).c_str(),
-                recorded ? "recorded" : "NOT recorded",
-                left.empty() ? "" : (", still there after it: " + Names(left)).c_str());
+    std::printf(
+        "run %d: killed %.3f s into recording; table %s; %s%s; next node's game %s%s\n", run,
+        static_cast<double>(delay) / 1e6,
+        after_kill.whole ? "whole" : ("torn: " + after_kill.fault).c_str(),
+        new_temporary.empty() ? "no temporary file" : "left ", Names(new_temporary).c_str(),
+        recorded ? "recorded" : "NOT recorded",
+        left.empty() ? "" : (", " + std::to_string(left.size()) + " still there after it").c_str());
     std::fflush(stdout);
   }
 
