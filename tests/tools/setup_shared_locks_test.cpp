@@ -2,7 +2,9 @@
 // machine (nolock, local locks), nodes on other machines would record at the same time as this
 // one's and games would be lost, so the setup warns; a mount whose locks reach the server, or a
 // folder on another file system, gets no warning. The mount table is a file the test writes.
+#include <pwd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The user the test runs as, whom the door folder is given to.
+std::string UserName() {
+  const passwd* user = getpwuid(geteuid());
+  return user != nullptr ? user->pw_name : "root";
+}
 
 struct MountCase {
   const char* name;
@@ -57,7 +65,8 @@ class SetupOnSharedFolder : public ::testing::TestWithParam<MountCase> {
     std::ofstream(root_ / "mounts") << table;
     const std::string command = "TWINCLUE_MOUNTS='" + (root_ / "mounts").string() + "' '" +
                                 (root_ / "bin/twinclue-setup").string() + "' local '" +
-                                (root_ / "share-mount/door").string() + "' 2>&1 >/dev/null";
+                                (root_ / "share-mount/door").string() + "' --user '" + UserName() +
+                                "' 2>&1 >/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     std::string printed;
     char buffer[4096];
