@@ -45,10 +45,6 @@ std::string AskLine(std::string_view prompt, int max_length) {
   return line;
 }
 
-std::string CallerName() {
-  return hostkit::Shared().UserName;
-}
-
 void SetGameResult(int score, int won, int rounds) {
   auto& shared = hostkit::Shared();
   shared.CallerScore = score;

@@ -18,9 +18,6 @@ std::string AskOneKey(std::string_view question);
 // A line of at most max_length characters after the prompt, upper-cased.
 std::string AskLine(std::string_view prompt, int max_length);
 
-// The caller's name as the drop file gave it.
-std::string CallerName();
-
 // Hands the game's score and its two extra values to the score table.
 void SetGameResult(int score, int won, int rounds);
 

@@ -1,9 +1,11 @@
 // Hi-Lo, the second door on the kit, built as a door author builds it: the kit installed from
-// this build (`cmake --install --component kit`) into a prefix of its own, examples/hilo
-// configured against that prefix with find_package(hostkit) and built there, and the program
+// this build (`cmake --install --component kit`) into a prefix in hilo-example/, examples/hilo
+// configured against that prefix with find_package(hostkit) and built beside it, and the program
 // played as a board runs it: a caller on a telnet socket from DOOR32.SYS, a caller on the
 // board's pty from DORINFO1.DEF with STDIO, and a local caller whose time runs out mid-game.
 // HOSTKIT_TEST_KIT names a kit installed elsewhere to build the door on instead.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,46 +62,55 @@ bool AtGuessPrompt(const Screen& s) {
 
 class HiLoDoor : public ::testing::Test {
  protected:
-  // The kit installed and the door built once for every test.
+  // The kit installed and the door built in one folder of this build, which the test programs
+  // running at once take turns at (a file lock): the first builds, the others find it up to
+  // date. A kit installed elsewhere gets a door build of its own in a temporary folder.
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/hostkit-prefix-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) return;
-    prefix_ = new fs::path(made);
     log_ = new std::string;
-    const std::string cmake = Quoted(TWINCLUE_CMAKE_COMMAND);
-    const fs::path build = *prefix_ / "build-hilo";
-    // A kit installed elsewhere (such as from the release build) is built on as it is.
     const char* given = std::getenv("HOSTKIT_TEST_KIT");
-    const fs::path kit = given != nullptr && *given ? fs::path(given) : *prefix_ / "kit";
-    built_ =
-        (kit != *prefix_ / "kit" || RunCommand(cmake + " --install " + Quoted(TWINCLUE_BUILD_DIR) +
-                                                   " --component kit --prefix " + Quoted(kit),
-                                               *log_) == 0) &&
-        RunCommand(cmake + " -S " + Quoted(fs::path(TWINCLUE_SOURCE_DIR) / "examples/hilo") +
-                       " -B " + Quoted(build) + " -DCMAKE_PREFIX_PATH=" + Quoted(kit) +
-                       " -DCMAKE_CXX_COMPILER=" + Quoted(TWINCLUE_CXX_COMPILER) +
-                       " -DCMAKE_BUILD_TYPE=Debug -DCMAKE_COMPILE_WARNING_AS_ERROR=ON",
-                   *log_) == 0 &&
-        RunCommand(cmake + " --build " + Quoted(build) + " -j 2", *log_) == 0;
+    temporary_ = given != nullptr && *given;
+    if (temporary_) {
+      char pattern[] = "/tmp/hilo-build-XXXXXX";
+      const char* made = mkdtemp(pattern);
+      if (made == nullptr) return;
+      work_ = new fs::path(made);
+    } else {
+      work_ = new fs::path(fs::path(TWINCLUE_BUILD_DIR) / "hilo-example");
+      fs::create_directories(*work_);
+    }
+    const fs::path kit = temporary_ ? fs::path(given) : *work_ / "kit";
+    const int lock = open((*work_ / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock >= 0) flock(lock, LOCK_EX);
+    const std::string cmake = Quoted(TWINCLUE_CMAKE_COMMAND);
+    built_ = (temporary_ || RunCommand(cmake + " --install " + Quoted(TWINCLUE_BUILD_DIR) +
+                                           " --component kit --prefix " + Quoted(kit),
+                                       *log_) == 0) &&
+             RunCommand(cmake + " -S " + Quoted(fs::path(TWINCLUE_SOURCE_DIR) / "examples/hilo") +
+                            " -B " + Quoted(Build()) + " -DCMAKE_PREFIX_PATH=" + Quoted(kit) +
+                            " -DCMAKE_CXX_COMPILER=" + Quoted(TWINCLUE_CXX_COMPILER) +
+                            " -DCMAKE_BUILD_TYPE=Debug -DCMAKE_COMPILE_WARNING_AS_ERROR=ON",
+                        *log_) == 0 &&
+             RunCommand(cmake + " --build " + Quoted(Build()) + " -j 2", *log_) == 0;
+    if (lock >= 0) close(lock);
   }
 
   static void TearDownTestSuite() {
     std::error_code ignored;
-    if (prefix_ != nullptr) fs::remove_all(*prefix_, ignored);
-    delete prefix_;
+    if (work_ != nullptr && temporary_) fs::remove_all(*work_, ignored);
+    delete work_;
     delete log_;
-    prefix_ = nullptr;
+    work_ = nullptr;
     log_ = nullptr;
   }
+
+  static fs::path Build() { return *work_ / "build"; }
 
   // A door folder as a sysop makes it from the built door's folder, the drop file named in
   // HILO.CFG.
   void SetUp() override {
     ASSERT_TRUE(built_) << "the kit's install or the door's build failed:\n" << *log_;
-    const fs::path build = *prefix_ / "build-hilo";
     for (const char* file : {"HILO.HLP", "HILO.SCR", "HOSTKIT.TXT"})
-      fs::copy_file(build / file, folder_.path() / file);
+      fs::copy_file(Build() / file, folder_.path() / file);
   }
 
   void TearDown() override {
@@ -112,7 +123,7 @@ class HiLoDoor : public ::testing::Test {
   }
 
   void Start(DoorLaunch launch, Terminal* caller) {
-    launch.program = (*prefix_ / "build-hilo/hilo").string();
+    launch.program = (Build() / "hilo").string();
     caller_.reset(caller);
     session_.Watch(caller);
     door_.Start(launch, folder_.path());
@@ -198,7 +209,8 @@ class HiLoDoor : public ::testing::Test {
     EXPECT_EQ(WEXITSTATUS(door_.status()), 0);
   }
 
-  static fs::path* prefix_;
+  static fs::path* work_;
+  static bool temporary_;
   static std::string* log_;
   static bool built_;
   DoorFolder folder_{DoorFolder::Empty{}};
@@ -209,7 +221,8 @@ class HiLoDoor : public ::testing::Test {
   DoorProcess door_;
 };
 
-fs::path* HiLoDoor::prefix_ = nullptr;
+fs::path* HiLoDoor::work_ = nullptr;
+bool HiLoDoor::temporary_ = false;
 std::string* HiLoDoor::log_ = nullptr;
 bool HiLoDoor::built_ = false;
 
