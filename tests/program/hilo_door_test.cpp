@@ -2,7 +2,8 @@
 // this build (`cmake --install --component kit`) into a prefix in hilo-example/, examples/hilo
 // configured against that prefix with find_package(hostkit) and built beside it, and the program
 // played as a board runs it: a caller on a telnet socket from DOOR32.SYS, a caller on the
-// board's pty from DORINFO1.DEF with STDIO, and a local caller whose time runs out mid-game.
+// board's pty from DORINFO1.DEF with STDIO, and a local caller whose time runs out mid-game;
+// and the door author's guide's first door, built on the same kit from the guide's own text.
 // HOSTKIT_TEST_KIT names a kit installed elsewhere to build the door on instead.
 #include <fcntl.h>
 #include <sys/file.h>
@@ -54,6 +55,15 @@ void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// The first code block of the language in a Markdown text.
+std::string CodeBlock(const std::string& text, const std::string& language) {
+  const std::string fence = "```" + language + "\n";
+  const auto start = text.find(fence);
+  if (start == std::string::npos) return {};
+  const auto end = text.find("\n```", start + fence.size());
+  return text.substr(start + fence.size(), end - start - fence.size() + 1);
+}
+
 // The guess prompt of the round, with the cursor after it.
 bool AtGuessPrompt(const Screen& s) {
   const std::string row = s.Row(s.CursorRow());
@@ -78,7 +88,7 @@ class HiLoDoor : public ::testing::Test {
       work_ = new fs::path(fs::path(TWINCLUE_BUILD_DIR) / "hilo-example");
       fs::create_directories(*work_);
     }
-    const fs::path kit = temporary_ ? fs::path(given) : *work_ / "kit";
+    const fs::path kit = Kit();
     const int lock = open((*work_ / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lock >= 0) flock(lock, LOCK_EX);
     const std::string cmake = Quoted(TWINCLUE_CMAKE_COMMAND);
@@ -104,6 +114,9 @@ class HiLoDoor : public ::testing::Test {
   }
 
   static fs::path Build() { return *work_ / "build"; }
+  static fs::path Kit() {
+    return temporary_ ? fs::path(std::getenv("HOSTKIT_TEST_KIT")) : *work_ / "kit";
+  }
 
   // A door folder as a sysop makes it from the built door's folder, the drop file named in
   // HILO.CFG.
@@ -123,7 +136,7 @@ class HiLoDoor : public ::testing::Test {
   }
 
   void Start(DoorLaunch launch, Terminal* caller) {
-    launch.program = (Build() / "hilo").string();
+    if (launch.program.empty()) launch.program = (Build() / "hilo").string();
     caller_.reset(caller);
     session_.Watch(caller);
     door_.Start(launch, folder_.path());
@@ -322,6 +335,48 @@ TEST_F(HiLoDoor, TimeUpMidGameEndsTheCallAndKeepsTheRoundsPlayed) {
             std::string::npos)
       << ReadWhole(folder_.path() / "HILO.SCR") << "\n"
       << screen().Text();
+}
+
+// The door author's guide opens with a whole door: its two code blocks, copied as a reader
+// copies them and built on the same kit, greet a local caller and read a line.
+TEST_F(HiLoDoor, TheGuidesFirstDoorBuildsAndRuns) {
+  const std::string guide = ReadWhole(fs::path(TWINCLUE_SOURCE_DIR) / "docs/hostkit.md");
+  const fs::path source = folder_.path() / "hello";
+  fs::create_directories(source);
+  WriteText(source / "CMakeLists.txt", CodeBlock(guide, "cmake"));
+  WriteText(source / "hello.cpp", CodeBlock(guide, "cpp"));
+  std::string log;
+  const std::string cmake = Quoted(TWINCLUE_CMAKE_COMMAND);
+  ASSERT_EQ(RunCommand(cmake + " -S " + Quoted(source) + " -B " + Quoted(source / "build") +
+                           " -DCMAKE_PREFIX_PATH=" + Quoted(Kit()) + " -DCMAKE_CXX_COMPILER=" +
+                           Quoted(TWINCLUE_CXX_COMPILER) + " -DCMAKE_COMPILE_WARNING_AS_ERROR=ON",
+                       log),
+            0)
+      << log;
+  ASSERT_EQ(RunCommand(cmake + " --build " + Quoted(source / "build"), log), 0) << log;
+
+  OpenPty();
+  WriteText(folder_.path() / "HELLO.CFG", "DOOR.SYS\r\nThe Test Board\r\nSam Sysop\r\n");
+  DoorLaunch launch = OnPty({"HELLO.CFG", "LOCAL", "NAME:ANN"});
+  launch.program = (source / "build/hello").string();
+  Start(launch, new Terminal(master_, /*utf8=*/true));
+  close(slave_);
+  slave_ = -1;
+  ASSERT_TRUE(session_.WaitFor(*caller_, [](const Screen& s) {
+    return Shows(s, "Hello, ANN, from The Test Board!");
+  })) << screen().Text();
+  ASSERT_TRUE(TypeUntil("b", [](const Screen& s) { return s.Row(s.CursorRow()).ends_with("B"); }))
+      << screen().Text();
+  ASSERT_TRUE(TypeUntil("lue\r", [](const Screen& s) { return Shows(s, "BLUE it is."); }))
+      << screen().Text();
+  // The pause takes a key, and the call ends as the body returns.
+  bool ended = false;
+  for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+    ASSERT_EQ(write(master_, " ", 1), 1);
+    ended = session_.WaitForEnd(door_, 3000);
+  }
+  ASSERT_TRUE(ended) << screen().Text();
+  EXPECT_TRUE(WIFEXITED(door_.status()) && WEXITSTATUS(door_.status()) == 0) << door_.status();
 }
 
 }  // namespace
