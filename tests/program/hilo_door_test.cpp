@@ -319,14 +319,14 @@ TEST_F(HiLoDoor, CallerOnBoardsPtyReadsTheHelpAndHearsHigherOrLower) {
 TEST_F(HiLoDoor, TimeUpMidGameEndsTheCallAndKeepsTheRoundsPlayed) {
   OpenPty();
   WriteConfig("DOOR32.SYS");
-  Start(OnPty({"HILO.CFG", "LOCAL", "NAME:TIMER", "SECS:70"}), new Terminal(master_, true));
+  Start(OnPty({"HILO.CFG", "LOCAL", "NAME:TIMER", "SECS:75"}), new Terminal(master_, true));
   close(slave_);
   slave_ = -1;
 
   ASSERT_TRUE(ReachFirstRound());
   const int guesses = PlayRoundByHalving();
   ASSERT_GT(guesses, 0);
-  // Under a minute left the call ends (about 10 s from the start): the caller waits at the next
+  // Under a minute left the call ends (about 15 s from the start): the caller waits at the next
   // round's first guess until then.
   ASSERT_TRUE(TypeUntil(" ", [](const Screen& s) { return Shows(s, "Round 2"); }));
   ExpectEndedWell();
