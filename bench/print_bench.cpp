@@ -12,9 +12,9 @@ void BM_PrintPuzzleLine(benchmark::State& state) {
   call.MakeRemote(1);
   hostkit::SetColour(10, 0);
   for (auto _ : state) {
-    auto& shared = hostkit::Shared();
-    shared.CentreNextLine = 1;
-    shared.HighlightNextLine = 1;
+    auto& door = hostkit::CurrentCall();
+    door.requests.CentreNextLine = 1;
+    door.requests.HighlightNextLine = 1;
     hostkit::PrintText("@X0BEnter the missing half, (H)elp, (S)cores or (Q)uit");
     if (call.line().sent().size() > (1u << 20)) {
       call.line().ClearSent();

@@ -33,23 +33,23 @@ struct Board {
 void SetUpNode(testing_support::FakeCall& call, const std::string& prompts,
                const std::string& name) {
   call.MakeRemote(1);
-  auto& shared = call.shared();
-  shared.GameBaseName = "TWINCLUE";
-  shared.ExtraScoreCount = 2;
-  shared.ScoreOrder = 1;
-  shared.ScoreKind = 1;
-  shared.FileSharing = 1;
-  shared.ScoreFilePath = "TWINCLUE.SCR";
-  shared.PromptFilePath = prompts;
-  shared.DefaultScoreRecord = testing_support::kPlaceholder;
-  shared.UserName = name;
-  shared.ExtraScoreValue1 = " 5";
-  shared.ExtraScoreValue2 = " 9";
+  auto& door = call.call();
+  door.identity.base_name = "TWINCLUE";
+  door.identity.extra_score_count = 2;
+  door.identity.score_order = hostkit::ScoreOrder::kHighestFirst;
+  door.identity.score_kind = hostkit::ScoreKind::kNormal;
+  door.dos.file_sharing = 1;
+  door.settings.score_file_path = "TWINCLUE.SCR";
+  door.settings.prompt_file_path = prompts;
+  door.settings.default_score_record = testing_support::kPlaceholder;
+  door.caller.user_name = name;
+  door.result.extra_values[0] = " 5";
+  door.result.extra_values[1] = " 9";
 }
 
 // One game recorded, the list declined; the fake line's record kept small.
 void RecordOneGame(testing_support::FakeCall& call, double score) {
-  call.shared().CallerScore = score;
+  call.call().result.score = score;
   call.line().Receive("N\r", 1);
   hostkit::RecordGameScore();
   call.line().ClearSent();

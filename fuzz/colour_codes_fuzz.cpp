@@ -53,22 +53,22 @@ void CheckVisibleLength(const std::string& text) {
 
 // Centring puts blanks in front, or leaves the text and the request alone.
 void CheckCentring(const std::string& text) {
-  auto& shared = hostkit::Shared();
-  shared.CentreNextLine = 1;
+  auto& door = hostkit::CurrentCall();
+  door.requests.CentreNextLine = 1;
   std::string centred = text;
   hostkit::CentreText(centred);
   if (centred == text) {
-    Check(shared.CentreNextLine == 1, "a text left alone leaves the request");
+    Check(door.requests.CentreNextLine == 1, "a text left alone leaves the request");
     return;
   }
-  Check(shared.CentreNextLine == 0, "a centred text ends the request");
+  Check(door.requests.CentreNextLine == 0, "a centred text ends the request");
   const size_t blanks = centred.size() - text.size();
   Check(centred.compare(blanks, std::string::npos, text) == 0 &&
             centred.find_first_not_of(' ') >= blanks,
         "centring only adds leading blanks");
   int length = static_cast<int>(text.size());
-  if (shared.HighlightBracketColour == "FF") length -= 2;
-  const int right = shared.ScreenWidth - length - static_cast<int>(blanks);
+  if (door.requests.HighlightBracketColour == "FF") length -= 2;
+  const int right = door.output.screen_width - length - static_cast<int>(blanks);
   Check(blanks >= 2 && right >= 0 && static_cast<int>(blanks) - right <= 1,
         "a centred text fits the width, with at most one blank more on the left");
 }
@@ -92,33 +92,37 @@ bool IsSubsequence(std::string_view part, std::string_view whole) {
 
 // Highlighting keeps what shows, restores the colour, and ends its request and settings.
 void CheckHighlighting(const std::string& text) {
-  auto& shared = hostkit::Shared();
-  const bool drops = shared.HighlightBracketColour == "FF" ||
-                     shared.HighlightOverrideColour == "FF" ||
-                     (shared.HighlightOverrideColour.empty() &&
-                      (shared.HighlightUpperColour == "FF" || shared.HighlightLowerColour == "FF" ||
-                       shared.HighlightDigitColour == "FF"));
-  const std::string settings = shared.HighlightUpperColour + shared.HighlightLowerColour +
-                               shared.HighlightDigitColour + shared.HighlightBracketColour +
-                               shared.HighlightOverrideColour;
-  shared.HighlightNextLine = 1;
+  auto& door = hostkit::CurrentCall();
+  const bool drops =
+      door.requests.HighlightBracketColour == "FF" ||
+      door.requests.HighlightOverrideColour == "FF" ||
+      (door.requests.HighlightOverrideColour.empty() &&
+       (door.requests.HighlightUpperColour == "FF" || door.requests.HighlightLowerColour == "FF" ||
+        door.requests.HighlightDigitColour == "FF"));
+  const std::string settings =
+      door.requests.HighlightUpperColour + door.requests.HighlightLowerColour +
+      door.requests.HighlightDigitColour + door.requests.HighlightBracketColour +
+      door.requests.HighlightOverrideColour;
+  door.requests.HighlightNextLine = 1;
   std::string highlighted = text;
   hostkit::HighlightBrackets(highlighted);
   if (highlighted == text && text.find_first_of("([<{") == std::string::npos) {
-    Check(shared.HighlightNextLine == 1, "a text without a section leaves the request");
-    Check(shared.HighlightUpperColour + shared.HighlightLowerColour + shared.HighlightDigitColour +
-                  shared.HighlightBracketColour + shared.HighlightOverrideColour ==
+    Check(door.requests.HighlightNextLine == 1, "a text without a section leaves the request");
+    Check(door.requests.HighlightUpperColour + door.requests.HighlightLowerColour +
+                  door.requests.HighlightDigitColour + door.requests.HighlightBracketColour +
+                  door.requests.HighlightOverrideColour ==
               settings,
           "a text without a section leaves the settings");
     return;
   }
-  if (shared.HighlightNextLine == 1) {
+  if (door.requests.HighlightNextLine == 1) {
     Check(highlighted == text, "a request that stands changed nothing");
     return;
   }
-  Check(shared.HighlightUpperColour == "0B" && shared.HighlightLowerColour == "0A" &&
-            shared.HighlightDigitColour == "0C" && shared.HighlightBracketColour == "0F" &&
-            shared.HighlightOverrideColour.empty(),
+  Check(door.requests.HighlightUpperColour == "0B" && door.requests.HighlightLowerColour == "0A" &&
+            door.requests.HighlightDigitColour == "0C" &&
+            door.requests.HighlightBracketColour == "0F" &&
+            door.requests.HighlightOverrideColour.empty(),
         "the settings return to their defaults");
   Check(highlighted.find(hostkit::CurrentColourCode()) != std::string::npos,
         "a section is followed by the colour in effect");
@@ -141,16 +145,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(fuzz_support::AsText(data + skip, size - skip));
 
   testing_support::FakeCall call;
-  auto& shared = call.shared();
-  shared.ScreenWidth = (settings[0] & 1) != 0 ? 40 : 80;
-  shared.CurrentForeground = static_cast<int16_t>(settings[1] % 32);
-  shared.CurrentBackground = static_cast<int16_t>(settings[2] % 8);
+  auto& door = call.call();
+  door.output.screen_width = (settings[0] & 1) != 0 ? 40 : 80;
+  door.output.current_foreground = static_cast<int16_t>(settings[1] % 32);
+  door.output.current_background = static_cast<int16_t>(settings[2] % 8);
   auto pick = [&](size_t at) { return std::string(kColours[settings[at] % kColourCount]); };
-  shared.HighlightUpperColour = pick(3);
-  shared.HighlightLowerColour = pick(4);
-  shared.HighlightDigitColour = pick(5);
-  shared.HighlightBracketColour = pick(6);
-  shared.HighlightOverrideColour = kOverrides[settings[7] % kOverrideCount];
+  door.requests.HighlightUpperColour = pick(3);
+  door.requests.HighlightLowerColour = pick(4);
+  door.requests.HighlightDigitColour = pick(5);
+  door.requests.HighlightBracketColour = pick(6);
+  door.requests.HighlightOverrideColour = kOverrides[settings[7] % kOverrideCount];
 
   CheckShortCodes(text);
   CheckVisibleLength(text);

@@ -41,13 +41,13 @@ void CheckConfigFile(std::string_view contents) {
   testing_support::FakeCall call;
   const std::string path = fuzz_support::ScratchFolder() + "/TWINCLUE.CFG";
   fuzz_support::WriteFile(path, contents);
-  auto& shared = call.shared();
-  const bool read = fuzz_support::RunsThrough([&] { hostkit::ReadConfigFile(path, shared); });
+  auto& door = call.call();
+  const bool read = fuzz_support::RunsThrough([&] { hostkit::ReadConfigFile(path, door); });
   const auto lines = FirstLines(contents);
   Check(read == (lines.size() == 3), "a file reads when it has three lines");
   if (!read) return;
-  Check(shared.DropFilePath == lines[0] && shared.BoardName == lines[1] &&
-            shared.SysopName == lines[2],
+  Check(door.settings.drop_file_path == lines[0] && door.caller.board_name == lines[1] &&
+            door.caller.sysop_name == lines[2],
         "lines 1-3 are the drop file, the board and the sysop");
 }
 
@@ -124,25 +124,29 @@ void CheckCommandLine(const std::vector<std::string>& raw_args) {
   Check(words == expected, "the words are the path and the later words, in order");
 
   // Keywords: the last of each pair wins; a failure (a number too large) is the door's own.
-  auto& shared = call.shared();
+  auto& door = call.call();
   auto& transport = call.call().transport;
-  shared.UserName = "BEFORE";
-  if (!fuzz_support::RunsThrough([&] { hostkit::ApplyCommandWords(inputs, shared, transport); }))
+  door.caller.user_name = "BEFORE";
+  if (!fuzz_support::RunsThrough([&] { hostkit::ApplyCommandWords(inputs, door, transport); }))
     return;
-  Check(shared.ColourOption == LastOption(words, "COLOR", "NOCOLOR"), "the last colour word wins");
-  Check(shared.MusicOption == LastOption(words, "MUSIC", "NOMUSIC"), "the last music word wins");
-  Check(shared.SoundOption == LastOption(words, "SOUND", "NOSOUND"), "the last sound word wins");
+  Check(door.settings.colour_option == LastOption(words, "COLOR", "NOCOLOR"),
+        "the last colour word wins");
+  Check(door.settings.music_option == LastOption(words, "MUSIC", "NOMUSIC"),
+        "the last music word wins");
+  Check(door.settings.sound_option == LastOption(words, "SOUND", "NOSOUND"),
+        "the last sound word wins");
   std::string name = "BEFORE";
   for (const auto& word : words)
     if (word.starts_with("NAME:")) name = word.substr(5);
-  Check(shared.UserName == name, "the last NAME: word names the caller");
+  Check(door.caller.user_name == name, "the last NAME: word names the caller");
   const bool local = std::find(words.begin(), words.end(), "LOCAL") != words.end();
   Check(inputs.UseDropFile == (local ? 0 : 1), "LOCAL and only LOCAL skips the drop file");
   using Kind = hostkit::TransportChoice::Kind;
   if (transport.kind != Kind::kNone)
     Check(transport.chosen_on_command_line, "a transport comes from a STDIO or SOCKET: word");
   if (!words.empty() && words.back() == "LOCAL")
-    Check(transport.kind == Kind::kNone && shared.ComPort == 0, "a last LOCAL makes it local");
+    Check(transport.kind == Kind::kNone && door.settings.com_port == 0,
+          "a last LOCAL makes it local");
 }
 
 }  // namespace

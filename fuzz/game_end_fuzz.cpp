@@ -51,10 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::remove(coded.c_str());
 
   testing_support::FakeCall call;
-  auto& shared = call.shared();
-  fuzz_support::SetUpGameEnd(shared, input);
-  shared.ScoreFilePath = table_path;
-  shared.LeaderFilePath = table_path;
+  auto& door = call.call();
+  fuzz_support::SetUpGameEnd(door, input);
+  door.settings.score_file_path = table_path;
+  door.settings.leader_file_path = table_path;
 
   if (!fuzz_support::RunsThrough([] { hostkit::StoreGameResult(); })) return 0;
   auto& scores = call.call().scores;

@@ -48,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   testing_support::FakeCall fake;
   fake.MakeRemote();
   auto& call = fake.call();
-  auto& shared = fake.shared();
+  auto& door = fake.call();
   // No waits: every key is there at once, and the fake clock only moves when told.
-  shared.MultitaskerPresent = 0;
-  shared.TimeAllowedSeconds = 3600;
+  door.dos.multitasker_present = 0;
+  door.time_rules.allowed_seconds = 3600;
   call.keys.vt_keys = vt_keys;
   call.keys.cursor_keys_as_digits = (settings & 16) != 0;
   for (const auto& key : local) fake.console().Type(key);
@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t polls = local.size() + caller.size() + 4;
   const bool ran = fuzz_support::RunsThrough([&] {
     for (size_t poll = 0; poll < polls; ++poll) {
-      shared.InputCase = rule;
-      shared.LineInputActive = static_cast<int16_t>(line_active ? 1 : 0);
+      door.requests.InputCase = rule;
+      door.requests.LineInputActive = static_cast<int16_t>(line_active ? 1 : 0);
       // A lone escape of VTKEYS is a key once the line has been quiet for a while.
       if (poll >= local.size() + caller.size()) fake.clock().AdvanceSeconds(0.2);
       const std::string key = hostkit::PollKey();

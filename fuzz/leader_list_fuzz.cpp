@@ -48,14 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t selector = input.selector;
 
   testing_support::FakeCall call;
-  auto& shared = call.shared();
-  fuzz_support::SetUpGameEnd(shared, input);
+  auto& door = call.call();
+  fuzz_support::SetUpGameEnd(door, input);
 
   auto& scores = call.call().scores;
   if (!fuzz_support::RunsThrough([&] {
         hostkit::TakeScoreFileText(input.table);
         if (scores.OneEntryPerName == 1)
-          scores.CallerScoreSlot = hostkit::FindScoreEntry(shared.UserName);
+          scores.CallerScoreSlot = hostkit::FindScoreEntry(door.caller.user_name);
         hostkit::UpdateScoreTable();
       }))
     return 0;

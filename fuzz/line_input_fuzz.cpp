@@ -98,15 +98,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   testing_support::FakeCall fake;
   fake.MakeRemote();
-  auto& shared = fake.shared();
-  shared.PromptFilePath = PromptFile();
+  auto& door = fake.call();
+  door.settings.prompt_file_path = PromptFile();
   // The pause prompts' lines as start-up would have cached them, so that no input reads the
   // file for them.
-  for (size_t n = 13; n <= 15; ++n) shared.PromptLineCache[n] = "Line [" + std::to_string(n) + "]";
-  shared.ErrorLogPath = fuzz_support::ScratchFolder() + "/HOSTKIT.ERR";
-  shared.TimeAllowedSeconds = 3600;
-  shared.NonStop = static_cast<int16_t>(data[1] >> 7);
-  shared.ContinueAnswer = static_cast<int16_t>((data[1] >> 6) & 1);
+  for (size_t n = 13; n <= 15; ++n)
+    door.settings.prompt_line_cache[n] = "Line [" + std::to_string(n) + "]";
+  door.settings.error_log_path = fuzz_support::ScratchFolder() + "/HOSTKIT.ERR";
+  door.time_rules.allowed_seconds = 3600;
+  door.pauses.non_stop = static_cast<int16_t>(data[1] >> 7);
+  door.pauses.continue_answer = static_cast<int16_t>((data[1] >> 6) & 1);
   // The keys come after the prompt has flushed what was typed ahead, one at a time as typed:
   // the fake wait does not see bytes that have already come, and would let the time run.
   for (size_t i = 0; i < typed.size(); ++i)
@@ -114,13 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string text;
   int16_t status = 9;
-  const int16_t non_stop = shared.NonStop;
-  const int16_t answer = shared.ContinueAnswer;
+  const int16_t non_stop = door.pauses.non_stop;
+  const int16_t answer = door.pauses.continue_answer;
   const bool ran = fuzz_support::RunsThrough([&] {
     switch (operation) {
       case 0:
-        shared.InputMaxLength = limit;
-        shared.InputCase = rule;
+        door.requests.InputMaxLength = limit;
+        door.requests.InputCase = rule;
         hostkit::InputLine("Your guess: ", text);
         break;
       case 1:
@@ -144,21 +145,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   switch (operation) {
     case 0:
       Check(text == ExpectedLine(keys, limit, rule), "the line is the keys edited", text);
-      Check(shared.InputMaxLength == 0 && shared.InputCase == 1 && shared.LineInputActive == 0,
+      Check(door.requests.InputMaxLength == 0 && door.requests.InputCase == 1 &&
+                door.requests.LineInputActive == 0,
             "the line's settings are reset");
       break;
     case 1:
-      Check(shared.NonStop == 0 && shared.ContinueAnswer == 1, "a pause ends continuous mode");
+      Check(door.pauses.non_stop == 0 && door.pauses.continue_answer == 1,
+            "a pause ends continuous mode");
       break;
     case 2:
-      Check(shared.NonStop == (non_stop == 1 || FirstOf(keys, "CY\r") == 'C' ? 1 : 0),
+      Check(door.pauses.non_stop == (non_stop == 1 || FirstOf(keys, "CY\r") == 'C' ? 1 : 0),
             "C and only C turns continuous mode on");
       break;
     case 3: {
       const char first = non_stop == 1 ? 0 : FirstOf(keys, "CYN\r");
-      Check(shared.NonStop == (non_stop == 1 || first == 'C' ? 1 : 0), "C turns continuous on");
+      Check(door.pauses.non_stop == (non_stop == 1 || first == 'C' ? 1 : 0),
+            "C turns continuous on");
       const int16_t want = first == 'N' ? 0 : (first == 'Y' || first == '\r') ? 1 : answer;
-      Check(shared.ContinueAnswer == want, "Enter and Y go on, N stops, C keeps the answer");
+      Check(door.pauses.continue_answer == want, "Enter and Y go on, N stops, C keeps the answer");
       break;
     }
     case 4: {

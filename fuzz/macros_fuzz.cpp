@@ -43,13 +43,13 @@ std::string Recased(std::string text, bool upper) {
 }
 
 // The line as the macro rules make it, step by step.
-std::string Expected(const std::string& line, const hostkit::SharedRecord& shared,
-                     const std::string& date, const std::string& time) {
+std::string Expected(const std::string& line, const hostkit::Call& door, const std::string& date,
+                     const std::string& time) {
   if (line.find('@') == std::string::npos) return line;
   bool found = false;
-  std::string text = Replaced(line, "@SYSOPNAME@", shared.SysopName, found);
-  text = Replaced(text, "@BBSNAME@", shared.BoardName, found);
-  text = Replaced(text, "@NAME@", shared.UserName, found);
+  std::string text = Replaced(line, "@SYSOPNAME@", door.caller.sysop_name, found);
+  text = Replaced(text, "@BBSNAME@", door.caller.board_name, found);
+  text = Replaced(text, "@NAME@", door.caller.user_name, found);
   text = Replaced(text, "@DATE@", date, found);
   text = Replaced(text, "@TIME@", time, found);
   text = Replaced(text, "@LCASE@", "", found);
@@ -66,15 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (parts.size() < 4) return 0;
   testing_support::FakeCall call;
   call.clock().SetTimeOfDay(9 * 3600 + 5 * 60 + 59);
-  auto& shared = call.shared();
-  shared.SysopName = parts[0];
-  shared.BoardName = parts[1];
-  shared.UserName = parts[2];
+  auto& door = call.call();
+  door.caller.sysop_name = parts[0];
+  door.caller.board_name = parts[1];
+  door.caller.user_name = parts[2];
   const std::string& line = parts[3];
 
   std::string expanded = line;
   hostkit::ExpandMacros(expanded);
-  Check(expanded == Expected(line, shared, "03-14-1995", "09:05"),
+  Check(expanded == Expected(line, door, "03-14-1995", "09:05"),
         "the macros are replaced in their order, then the line re-cased");
   if (line.find('@') == std::string::npos) Check(expanded == line, "a line without '@' stays");
   return 0;

@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t settings = data[0];
   testing_support::FakeCall call;
   call.MakeRemote((settings & 0x40) != 0 ? 1 : 0);
-  auto& shared = call.shared();
-  shared.MultitaskerPresent = 1;
-  shared.PromptFilePath = PromptFile();
+  auto& door = call.call();
+  door.dos.multitasker_present = 1;
+  door.settings.prompt_file_path = PromptFile();
   auto& line = call.line();
   line.set_has_modem((settings & 1) != 0);
 
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           hostkit::FlushOutput();
         }),
         "the hang-up returns");
-  const std::string commands = "+++AT" + shared.LineEnd + "+++ATH1" + shared.LineEnd;
+  const std::string commands = "+++AT" + hostkit::kLineEnd + "+++ATH1" + hostkit::kLineEnd;
   Check(line.sent() == (line.HasModem() ? commands : std::string()),
         "the hang-up sends the two commands exactly where there is a modem", line.sent());
   Check(line.control_events().size() == events + 1 && line.control_events().back() == "DTR0",
@@ -117,28 +117,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string tune;
   for (size_t i = 0; i < answer.size() && tune.size() < 64; ++i) tune += answer[i].byte;
-  shared.MusicEnabled = (settings & 2) != 0 ? 1 : 0;
-  shared.MusicOption = static_cast<int16_t>((settings >> 2) & 3);
+  door.settings.music_enabled = (settings & 2) != 0 ? 1 : 0;
+  door.settings.music_option = static_cast<int16_t>((settings >> 2) & 3);
   line.ClearSent();
   Check(fuzz_support::RunsThrough([&] {
           hostkit::PlayMusic(tune);
           hostkit::FlushOutput();
         }),
         "a tune plays through");
-  const bool local_tune =
-      shared.MusicOption != 0 && (shared.MusicOption == 1 || shared.MusicEnabled == 1);
+  const bool local_tune = door.settings.music_option != 0 &&
+                          (door.settings.music_option == 1 || door.settings.music_enabled == 1);
   Check(call.speaker().tunes ==
             (local_tune ? std::vector<std::string>{tune} : std::vector<std::string>{}),
         "the tune plays locally as the music settings say");
-  const std::string music_sent = shared.MusicEnabled == 1 ? shared.EscapeChar + "[MB" + tune +
-                                                                "\x0e" + shared.EscapeChar + "[m"
-                                                          : std::string();
+  const std::string music_sent =
+      door.settings.music_enabled == 1
+          ? hostkit::kEscapeChar + "[MB" + tune + "\x0e" + hostkit::kEscapeChar + "[m"
+          : std::string();
   Check(line.sent() == music_sent, "the caller gets the tune as ANSI music, when enabled",
         line.sent());
 
   constexpr int16_t kWidths[] = {40, 80, 79, 40};
   const int16_t width = kWidths[(settings >> 4) & 3];
-  const int16_t before = shared.ScreenWidth;
+  const int16_t before = door.output.screen_width;
   line.ClearSent();
   Check(fuzz_support::RunsThrough([&] {
           hostkit::SetScreenWidth(width);
@@ -147,13 +148,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "a width change goes through");
   std::string mode_sent;
   if (width != before && (width == 40 || width == 80)) {
-    const bool colour = shared.AnsiEnabled == 1;
-    mode_sent =
-        shared.EscapeChar + (width == 40 ? (colour ? "[=1h" : "[=0h") : (colour ? "[=3h" : "[=2h"));
+    const bool colour = door.caller.ansi_enabled == 1;
+    mode_sent = hostkit::kEscapeChar +
+                (width == 40 ? (colour ? "[=1h" : "[=0h") : (colour ? "[=3h" : "[=2h"));
   }
   Check(line.sent() == mode_sent, "the width change sends its mode, only for a real change",
         line.sent());
-  Check(shared.ScreenWidth == (mode_sent.empty() ? before : width),
+  Check(door.output.screen_width == (mode_sent.empty() ? before : width),
         "the width follows what was sent");
   return 0;
 }

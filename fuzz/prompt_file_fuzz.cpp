@@ -43,16 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> lines = Lines(text);
 
   testing_support::FakeCall call;
-  auto& shared = call.shared();
-  shared.PromptFilePath = path;
-  for (auto& slot : shared.PromptLineCache) slot.clear();
+  auto& door = call.call();
+  door.settings.prompt_file_path = path;
+  for (auto& slot : door.settings.prompt_line_cache) slot.clear();
   std::string why;
   Check(hostkit::LoadPromptFile(why) == hostkit::PromptFileState::kLoaded,
         "a regular file of a sensible size loads", why);
   for (int n = 1; n <= kLines; ++n) {
     const std::string expected = n <= static_cast<int>(lines.size()) ? lines[n - 1] : "";
-    Check(shared.PromptLineCache[static_cast<size_t>(n)] == expected,
-          "the cache holds the file's own line", shared.PromptLineCache[static_cast<size_t>(n)]);
+    Check(door.settings.prompt_line_cache[static_cast<size_t>(n)] == expected,
+          "the cache holds the file's own line",
+          door.settings.prompt_line_cache[static_cast<size_t>(n)]);
   }
 
   std::string line;

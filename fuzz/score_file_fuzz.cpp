@@ -35,15 +35,15 @@ std::vector<std::string> Lines(std::string_view text) {
 
 // Sets up a call with the game's score settings from the selector byte.
 void Prepare(testing_support::FakeCall& call, uint8_t selector) {
-  auto& shared = call.shared();
-  shared.GameBaseName = "TWINCLUE";
-  shared.ScoreKind = static_cast<int16_t>(1 + selector % 3);
-  shared.ScoreOrder = static_cast<int16_t>(selector / 3 % 3 - 1);
-  shared.ExtraScoreCount = static_cast<int16_t>(selector / 9 % 4);
-  shared.FileSharing = 1;
-  shared.DefaultScoreRecord = kSpareRecord;
-  shared.ScoreFilePath = fuzz_support::ScratchFolder() + "/TWINCLUE.SCR";
-  shared.LeaderFilePath = fuzz_support::ScratchFolder() + "/TWINCLUE.LDR";
+  auto& door = call.call();
+  door.identity.base_name = "TWINCLUE";
+  door.identity.score_kind = static_cast<hostkit::ScoreKind>(1 + selector % 3);
+  door.identity.score_order = static_cast<hostkit::ScoreOrder>(selector / 3 % 3 - 1);
+  door.identity.extra_score_count = static_cast<int>(selector / 9 % 4);
+  door.dos.file_sharing = 1;
+  door.settings.default_score_record = kSpareRecord;
+  door.settings.score_file_path = fuzz_support::ScratchFolder() + "/TWINCLUE.SCR";
+  door.settings.leader_file_path = fuzz_support::ScratchFolder() + "/TWINCLUE.LDR";
 }
 
 // Everything a read leaves in the call.
@@ -56,7 +56,7 @@ struct Table {
 // The table and texts the call holds after a read.
 Table Snapshot(testing_support::FakeCall& call) {
   const auto& scores = call.call().scores;
-  const auto& shared = call.call().shared;
+  const auto& door = call.call();
   Table table;
   table.texts.assign(scores.ScoreTable.begin(), scores.ScoreTable.end());
   for (const std::string* text :
@@ -65,7 +65,7 @@ Table Snapshot(testing_support::FakeCall& call) {
         &scores.ScoreListFooter, &scores.ScoreFileNote})
     table.texts.push_back(*text);
   table.numbers = {scores.OneEntryPerName, scores.ScoreEntryCount, scores.ScoreFileKeptNumber,
-                   scores.ScoreFileShownNumber, shared.ScoreOrder};
+                   scores.ScoreFileShownNumber, static_cast<int>(door.identity.score_order)};
   return table;
 }
 

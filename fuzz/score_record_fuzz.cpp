@@ -31,11 +31,11 @@ struct Result {
 
 // A call with the game's score settings and a table of placeholder rows.
 void Prepare(testing_support::FakeCall& call) {
-  auto& shared = call.shared();
-  shared.ScoreKind = 1;
-  shared.ScoreOrder = 1;
-  shared.ExtraScoreCount = 3;
-  shared.DefaultScoreRecord = kSpareRecord;
+  auto& door = call.call();
+  door.identity.score_kind = hostkit::ScoreKind::kNormal;
+  door.identity.score_order = hostkit::ScoreOrder::kHighestFirst;
+  door.identity.extra_score_count = 3;
+  door.settings.default_score_record = kSpareRecord;
   auto& scores = call.call().scores;
   for (int row = 1; row <= 13; ++row) scores.ScoreTable[static_cast<size_t>(row)] = kSpareRecord;
   scores.ScoreListTitle = "TITLE";
@@ -74,13 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     testing_support::FakeCall call;
     Prepare(call);
-    auto& shared = call.shared();
+    auto& door = call.call();
     auto& scores = call.call().scores;
-    shared.CallerScore = result.score;
-    shared.UserName = result.name;
-    shared.ExtraScoreValue1 = result.extra1;
-    shared.ExtraScoreValue2 = result.extra2;
-    shared.ExtraScoreValue3 = result.extra3;
+    door.result.score = result.score;
+    door.caller.user_name = result.name;
+    door.result.extra_values[0] = result.extra1;
+    door.result.extra_values[1] = result.extra2;
+    door.result.extra_values[2] = result.extra3;
     scores.CallerGameFile = result.game_file;
     scores.RecordSpareNumber = result.spare;
     scores.CallerPlayCount = result.plays;

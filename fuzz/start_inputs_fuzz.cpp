@@ -65,19 +65,19 @@ void CheckEnvironment(const std::vector<std::optional<std::string>>& values, std
     }
   }
   hostkit::StartInputs inputs;
-  hostkit::SharedRecord shared;
-  shared.ComPort = 11;
-  shared.ComIrq = 12;
-  shared.UseFossil = 13;
+  hostkit::Call door;
+  door.settings.com_port = 11;
+  door.dos.com_irq = 12;
+  door.dos.use_fossil = 13;
   std::optional<int32_t> failed_at;
   try {
-    hostkit::ReadEnvironment(inputs, shared);
+    hostkit::ReadEnvironment(inputs, door);
   } catch (const hostkit::DoorFailure& failure) {
     failed_at = failure.location;
   }
   // FOSSIL, PORT and IRQ are read in this order; the first that does not fit fails.
   std::optional<int32_t> expected_failure;
-  int64_t got[3] = {shared.UseFossil, shared.ComPort, shared.ComIrq};
+  int64_t got[3] = {door.dos.use_fossil, door.settings.com_port, door.dos.com_irq};
   int64_t want[3] = {13, 11, 12};
   for (size_t i = 0; i < 3 && !expected_failure; ++i) {
     if (!values[3 + i]) continue;

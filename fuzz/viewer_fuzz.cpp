@@ -79,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view given = fuzz_support::AsText(data + 1, size - 1);
   const std::string text = data[0] == 0xFF ? PastTheIndex(given) : std::string(given);
   testing_support::FakeCall call;
-  call.shared().ScreenWidth = (data[0] & 1) != 0 ? 40 : 80;
-  call.shared().UserName = "JOHN DOE";
+  call.call().output.screen_width = (data[0] & 1) != 0 ? 40 : 80;
+  call.call().caller.user_name = "JOHN DOE";
 
   // The viewer reads an open file: the text in a file in memory.
   hostkit::platform::FileReader file(InMemoryFile(text));

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   std::string_view text = fuzz_support::AsText(data + 1, size - 1);
   testing_support::FakeCall call;
-  call.shared().ScreenWidth = (data[0] & 1) != 0 ? 40 : 80;
-  call.shared().UserName = "JOHN DOE";
+  call.call().output.screen_width = (data[0] & 1) != 0 ? 40 : 80;
+  call.call().caller.user_name = "JOHN DOE";
 
   for (size_t fitted = 0; fitted < kLinesFitted && (fitted == 0 || !text.empty()); ++fitted) {
     const size_t end = text.find('\n');

@@ -27,16 +27,16 @@ int TwinClueMain(const std::vector<std::string>& args) {
 }
 
 void PlayTwinClue(GameState& game, const GameOptions& options) {
-  auto& shared = hostkit::Shared();
+  auto& call = hostkit::CurrentCall();
   // Start-up has read and closed the configuration file already.
-  game.DatabaseName = DatabaseFileName(shared.GameBaseName);
+  game.DatabaseName = DatabaseFileName(call.identity.base_name);
   game.PuzzleCount = 1;
   game.PuzzleOrder.assign(3, 0);
   hostkit::ShowOpeningScreen();
 
-  shared.CentreNextLine = 1;
-  shared.HighlightNextLine = 1;
-  shared.InputMaxLength = 1;
+  call.requests.CentreNextLine = 1;
+  call.requests.HighlightNextLine = 1;
+  call.requests.InputMaxLength = 1;
   hostkit::SetColour(15, 0);
   std::string answer;
   hostkit::InputLine("Do you want instructions (y/N) ", answer);

@@ -40,21 +40,21 @@ constexpr std::string_view kCopyrightYears = "\x38\x40\x40\x3b\x34";
 }  // namespace
 
 void SetGameIdentity() {
-  auto& shared = hostkit::Shared();
-  shared.GameTitle = "Twin Clues";
-  shared.GameVersion = TWINCLUE_SCREEN_VERSION;
-  shared.GameBaseName = "TWINCLUE";
+  auto& call = hostkit::CurrentCall();
+  call.identity.title = "Twin Clues";
+  call.identity.version = TWINCLUE_SCREEN_VERSION;
+  call.identity.base_name = "TWINCLUE";
   // Two extra values go with each score: puzzles answered right, then puzzles answered.
-  shared.ExtraScoreCount = 2;
-  shared.ScoreOrder = 1;
-  shared.ScoreKind = 1;
-  shared.AuthorCredit = hostkit::Unscramble(kAuthorCredit);
-  shared.CopyrightYearsText = hostkit::Unscramble(kCopyrightYears);
-  shared.OpeningText1 = hostkit::Unscramble(kOpeningText1);
-  shared.OpeningText2 = hostkit::Unscramble(kOpeningText2);
-  shared.OpeningText3 = hostkit::Unscramble(kOpeningText3);
-  shared.OpeningText4 = hostkit::Unscramble(kOpeningText4);
-  shared.ClosingCreditText = hostkit::Unscramble(kAuthorCredit);
+  call.identity.extra_score_count = 2;
+  call.identity.score_order = hostkit::ScoreOrder::kHighestFirst;
+  call.identity.score_kind = hostkit::ScoreKind::kNormal;
+  call.identity.author_credit = hostkit::Unscramble(kAuthorCredit);
+  call.identity.copyright_years = hostkit::Unscramble(kCopyrightYears);
+  call.identity.opening_text[0] = hostkit::Unscramble(kOpeningText1);
+  call.identity.opening_text[1] = hostkit::Unscramble(kOpeningText2);
+  call.identity.opening_text[2] = hostkit::Unscramble(kOpeningText3);
+  call.identity.opening_text[3] = hostkit::Unscramble(kOpeningText4);
+  call.identity.closing_credit = hostkit::Unscramble(kAuthorCredit);
 }
 
 }  // namespace twinclue

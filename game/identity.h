@@ -3,7 +3,7 @@
 
 namespace twinclue {
 
-// Writes the game's identity and its screen texts into the shared record.
+// Writes the game's identity and its screen texts into the call's DoorIdentity.
 void SetGameIdentity();
 
 }  // namespace twinclue

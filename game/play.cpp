@@ -24,8 +24,8 @@
 namespace twinclue {
 namespace {
 
+using hostkit::CurrentCall;
 using hostkit::PrintText;
-using hostkit::Shared;
 
 enum class GameEnd { kQuit, kCompleted };
 
@@ -49,7 +49,7 @@ GameEnd PlayTurns(GameState& game, const GameOptions& options) {
       }
     }
     PrintText("");
-    Shared().CentreNextLine = 1;
+    CurrentCall().requests.CentreNextLine = 1;
     if (IsRightAnswer(game)) {
       AnswerRight(game);
     } else {
@@ -65,10 +65,10 @@ GameEnd PlayTurns(GameState& game, const GameOptions& options) {
 
 // The game's result as the score table takes it.
 void SetScoreValues(const GameState& game, int16_t attempted) {
-  auto& shared = Shared();
-  shared.ExtraScoreValue1 = hostkit::util::SignedNumberText(game.CorrectCount);
-  shared.ExtraScoreValue2 = hostkit::util::SignedNumberText(attempted);
-  shared.CallerScore = game.Score;
+  auto& call = CurrentCall();
+  call.result.extra_values[0] = hostkit::util::SignedNumberText(game.CorrectCount);
+  call.result.extra_values[1] = hostkit::util::SignedNumberText(attempted);
+  call.result.score = game.Score;
 }
 
 // The call ends in the middle of a game (the time ran out, the caller idled or hung up): the
@@ -86,7 +86,7 @@ void RecordUnfinishedGame(const GameState& game) {
 void ShowCompletion() {
   hostkit::ClearScreen();
   for (int row = 1; row <= 11; ++row) PrintText("");
-  Shared().CentreNextLine = 1;
+  CurrentCall().requests.CentreNextLine = 1;
   // Blinking yellow.
   hostkit::SetColour(30, 0);
   PrintText("Congratulations, you've completed the database!");
@@ -114,15 +114,15 @@ void PlayPuzzles(GameState& game, const GameOptions& options) {
 }
 
 void QuitGame(GameState& game) {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   // Recorded here; the call's end must not record it again. The score table has the game
   // before anything of the recording is printed.
   hostkit::SetEndCallHook(nullptr);
   SetScoreValues(game, game.AttemptedCount);
   hostkit::RecordGameScore();
-  shared.CentreNextLine = 1;
-  shared.HighlightNextLine = 1;
-  shared.InputMaxLength = 1;
+  call.requests.CentreNextLine = 1;
+  call.requests.HighlightNextLine = 1;
+  call.requests.InputMaxLength = 1;
   hostkit::SetColour(15, 0);
   std::string answer;
   hostkit::InputLine("Do you want to play again (Y/n) ", answer);
@@ -130,7 +130,7 @@ void QuitGame(GameState& game) {
 }
 
 void ShowInstructions() {
-  hostkit::ViewFileToEnd(Shared().GameBaseName + ".HLP");
+  hostkit::ViewFileToEnd(CurrentCall().identity.base_name + ".HLP");
 }
 
 }  // namespace twinclue

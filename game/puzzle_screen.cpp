@@ -12,15 +12,15 @@
 namespace twinclue {
 namespace {
 
+using hostkit::CurrentCall;
 using hostkit::PrintText;
 using hostkit::SetColour;
-using hostkit::Shared;
 using hostkit::util::NumberText;
 using hostkit::util::SignedNumberText;
 
 // One centred row in a colour.
 void PrintCentred(int16_t foreground, const std::string& text) {
-  Shared().CentreNextLine = 1;
+  CurrentCall().requests.CentreNextLine = 1;
   SetColour(foreground, 0);
   PrintText(text);
 }
@@ -28,26 +28,26 @@ void PrintCentred(int16_t foreground, const std::string& text) {
 }  // namespace
 
 void ShowPuzzleAndReadGuess(GameState& game, const GameOptions& options) {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   hostkit::ClearScreen();
-  shared.SpacedCapsNextLine = 1;
-  PrintCentred(15, shared.GameTitle);
-  PrintCentred(15, shared.GameVersion);
+  call.requests.SpacedCapsNextLine = 1;
+  PrintCentred(15, call.identity.title);
+  PrintCentred(15, call.identity.version);
   PrintText("");
   PrintCentred(9, "brought to you");
   PrintCentred(9, "by");
-  PrintCentred(14, shared.BoardName);
+  PrintCentred(14, call.caller.board_name);
   for (int row = 7; row <= 9; ++row) PrintText("");
   PrintScoreLine(game);
   PrintText("");
-  shared.HighlightNextLine = 1;
-  PrintCentred(14, "(" + NumberText(shared.MinutesLeft) +
+  call.requests.HighlightNextLine = 1;
+  PrintCentred(14, "(" + NumberText(call.time_rules.minutes_left) +
                        " mins. left) Press (Q) to quit, (H) for help or (S) for scores.");
   PrintText("");
-  shared.HighlightNextLine = 1;
+  call.requests.HighlightNextLine = 1;
   SetColour(15, 0);
-  PrintText(shared.GameTitle + " (" + NumberText(game.PuzzleOrder[game.PuzzlesLeft]) + " out of" +
-            SignedNumberText(game.PuzzleCount) + "):");
+  PrintText(call.identity.title + " (" + NumberText(game.PuzzleOrder[game.PuzzlesLeft]) +
+            " out of" + SignedNumberText(game.PuzzleCount) + "):");
   PrintText("");
   SetColour(15, 0);
   const std::string answer = ExpectedAnswer(game);
@@ -68,7 +68,7 @@ void PrintScoreLine(const GameState& game) {
                             SignedNumberText(game.AttemptedCount) + ") Your score is: ";
   const auto length = static_cast<double>(label.size() + SignedNumberText(game.Score).size());
   const int64_t blanks = hostkit::util::RoundHalfEven(39 - length / 2);
-  Shared().HighlightNextLine = 1;
+  CurrentCall().requests.HighlightNextLine = 1;
   SetColour(13, 0);
   PrintText(std::string(static_cast<size_t>(blanks > 0 ? blanks : 0), ' ') + label + ";");
   SetColour(15, 0);
@@ -76,7 +76,7 @@ void PrintScoreLine(const GameState& game) {
 }
 
 void ReadGuess(GameState& game) {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   std::string prompt;
   if (game.FirstPass == 1) {
     SetColour(10, 0);
@@ -91,7 +91,7 @@ void ReadGuess(GameState& game) {
     SetColour(11, 0);
     PrintText(game.RightPart);
   }
-  shared.InputMaxLength = static_cast<int16_t>(game.HiddenPart.size());
+  call.requests.InputMaxLength = static_cast<int16_t>(game.HiddenPart.size());
   SetColour(10, 0);
   hostkit::InputLine(prompt, game.Guess);
 }

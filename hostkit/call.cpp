@@ -1,4 +1,4 @@
-// The current call and the record's built-in values.
+// The current call and the built-in values every call begins with.
 #include "hostkit/call.h"
 
 #include <cerrno>
@@ -21,40 +21,32 @@ CallScope::~CallScope() {
 }
 
 Call& CurrentCall() {
-  // Reaching the record with no call in progress is a programming error, not a door failure.
+  // Reaching the call with no call in progress is a programming error, not a door failure.
   if (current_call == nullptr) std::abort();
   return *current_call;
 }
 
-SharedRecord& Shared() {
-  return CurrentCall().shared;
-}
 platform::Platform& Machine() {
   return CurrentCall().platform;
 }
 
-void SetBuiltInValues(SharedRecord& shared) {
-  shared.LineEnd = "\r\n";
-  shared.EscapeChar = "\x1b";
-  shared.FormFeedChar = "\f";
-  shared.ClearScreenSeq = shared.EscapeChar + "[2J";
-  shared.BackspaceErase = "\b \b";
-  shared.UserName = "SYSOP";
-  shared.HighlightBracketColour = "0F";
-  shared.HighlightUpperColour = "0B";
-  shared.HighlightLowerColour = "0A";
-  shared.HighlightDigitColour = "0C";
-  shared.InputCase = 1;
-  shared.ScoreTableSize = 12;
-  shared.ScreenWidth = 80;
-  shared.TimeAllowedSeconds = 3600;
-  shared.ShowClosingScreen = 1;
-  shared.StatusText40.assign(40, ' ');
-  shared.StatusText80.assign(80, ' ');
-  shared.PromptFilePath = "HOSTKIT.TXT";
-  shared.ErrorLogPath = "HOSTKIT.ERR";
-  shared.BoardName = "The Lantern BBS";
-  for (auto& slot : shared.PromptLineCache) slot.clear();
+void SetBuiltInValues(Call& call) {
+  call.caller.user_name = "SYSOP";
+  call.requests.HighlightBracketColour = "0F";
+  call.requests.HighlightUpperColour = "0B";
+  call.requests.HighlightLowerColour = "0A";
+  call.requests.HighlightDigitColour = "0C";
+  call.requests.InputCase = 1;
+  call.settings.score_table_size = 12;
+  call.output.screen_width = 80;
+  call.time_rules.allowed_seconds = 3600;
+  call.settings.show_closing_screen = 1;
+  call.time_rules.status_text.narrow.assign(40, ' ');
+  call.time_rules.status_text.wide.assign(80, ' ');
+  call.settings.prompt_file_path = "HOSTKIT.TXT";
+  call.settings.error_log_path = "HOSTKIT.ERR";
+  call.caller.board_name = "The Lantern BBS";
+  for (auto& slot : call.settings.prompt_line_cache) slot.clear();
 }
 
 int16_t ErrorNumberForErrno(int err) {

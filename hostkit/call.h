@@ -1,5 +1,6 @@
-// The per-call object: the shared record, the machine the call runs on, and the private state
-// of the library's modules. Exactly one is current at a time.
+// The per-call object: the game's identity and result, the caller and the session's settings,
+// the machine the call runs on, and the state of the library's modules, each owned by the
+// module that keeps it. Exactly one is current at a time.
 #pragma once
 
 #include <signal.h>
@@ -10,16 +11,47 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/door_identity.h"
+#include "hostkit/fixed_texts.h"
 #include "hostkit/platform/caller_keys.h"
 #include "hostkit/platform/platform.h"
 #include "hostkit/scores/score_state.h"
-#include "hostkit/shared.h"
+#include "hostkit/session.h"
 
 namespace hostkit {
 
-// State of the print path that no other module reads.
+// State of the print path: the colours and cursor as the caller's screen has them, and what is
+// still to be sent before the next text.
 struct OutputState {
   int16_t SuppressLineEnd = 0;
+  int16_t current_foreground = 0;
+  int16_t current_background = 0;
+  std::string pending_colour_seq;
+  std::string pending_cursor_seq;
+  int16_t cursor_row = 0;
+  int16_t cursor_column = 0;
+  int16_t screen_width = 0;
+};
+
+// Options of the next print and the next line input, set just before it.
+struct PrintRequests {
+  int16_t SpacedCapsNextLine = 0;
+  int16_t CentreNextLine = 0;
+  int16_t HighlightNextLine = 0;
+  std::string HighlightUpperColour;
+  std::string HighlightLowerColour;
+  std::string HighlightDigitColour;
+  std::string HighlightBracketColour;
+  std::string HighlightOverrideColour;
+  int16_t InputMaxLength = 0;
+  int16_t InputCase = 0;
+  int16_t LineInputActive = 0;
+};
+
+// The pause prompts' answers: continuous output, and whether the caller chose to go on.
+struct PauseState {
+  bool non_stop = false;
+  bool continue_answer = false;
 };
 
 // State of the machine services.
@@ -59,6 +91,23 @@ struct TimeState {
   int64_t idle_since_second = 0;
 };
 
+// The caller's allowance and what the time rules show. start_seconds is the time of day
+// start-up ran at; the rules count elapsed time on the monotonic clock (TimeState).
+struct TimeRules {
+  int32_t start_seconds = 0;
+  int32_t allowed_seconds = 0;
+  int32_t seconds_left = 0;
+  int16_t minutes_left = 0;
+  int16_t last_warned_minutes = 0;
+  bool idle_timer_armed = false;
+  std::string start_time_text;
+  // The status bar's text for a screen 40 columns wide and one 80 wide.
+  struct {
+    std::string narrow;
+    std::string wide;
+  } status_text;
+};
+
 // How the caller reaches the door, as start-up chose it from the command line and the drop file.
 struct TransportChoice {
   enum class Kind { kNone, kSocket, kStdio, kSerial };
@@ -96,9 +145,16 @@ struct ViewerState {
 };
 
 struct Call {
-  SharedRecord shared;
+  DoorIdentity identity;
+  GameResult result;
+  CallerInfo caller;
+  SessionSettings settings;
+  DosMachine dos;
+  TimeRules time_rules;
   platform::Platform platform;
   OutputState output;
+  PrintRequests requests;
+  PauseState pauses;
   MachineState machine;
   GuardState guard;
   TimeState time;
@@ -124,5 +180,8 @@ class CallScope {
 
 Call& CurrentCall();
 platform::Platform& Machine();
+
+// Start-up's first step: the built-in values every call begins with.
+void SetBuiltInValues(Call& call);
 
 }  // namespace hostkit

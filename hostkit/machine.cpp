@@ -169,25 +169,26 @@ void ScrollWindowDown(int top, int /*left*/, int bottom, int /*right*/, int line
 
 void KeepStatusRowFree() {
   ReadCursor();
-  auto& shared = Shared();
-  if (shared.CursorRow <= kTextRows) return;
+  auto& call = CurrentCall();
+  if (call.output.cursor_row <= kTextRows) return;
   ScrollWindowUp(1, 1, kTextRows, 80, 1);
-  shared.CursorRow = kTextRows;
-  shared.CursorColumn = 1;
+  call.output.cursor_row = kTextRows;
+  call.output.cursor_column = 1;
   StoreCursor();
 }
 
 void ReadCursor() {
   const auto& cursor = Machine().console->Cursor();
-  Shared().CursorRow = static_cast<int16_t>(cursor.Row());
-  Shared().CursorColumn = static_cast<int16_t>(cursor.Column());
+  CurrentCall().output.cursor_row = static_cast<int16_t>(cursor.Row());
+  CurrentCall().output.cursor_column = static_cast<int16_t>(cursor.Column());
 }
 
 void StoreCursor() {
   if (NobodySees()) return;
   auto& console = *Machine().console;
-  const int row = std::clamp<int>(Shared().CursorRow, 1, kScreenRows);
-  const int column = std::clamp<int>(Shared().CursorColumn, 1, console.Cursor().Columns());
+  const int row = std::clamp<int>(CurrentCall().output.cursor_row, 1, kScreenRows);
+  const int column =
+      std::clamp<int>(CurrentCall().output.cursor_column, 1, console.Cursor().Columns());
   console.Write(CursorPosition(row, column));
 }
 
@@ -252,7 +253,7 @@ void ReleaseTimeSliceWithin(int32_t wall_seconds) {
   auto& platform = Machine();
   // What the door has printed is on its way before it sleeps. A caller found gone by that
   // send is noticed by the next poll, without a sleep first.
-  if (FlushOutput() && Shared().ComPort != 0 && platform.line->CarrierLost()) return;
+  if (FlushOutput() && CurrentCall().settings.com_port != 0 && platform.line->CarrierLost()) return;
   // A byte the line holds already (taken off its descriptor with others) is answered at once:
   // the descriptor no longer shows it.
   if (platform.line->Holding()) return;
@@ -341,7 +342,9 @@ void WaitTicks(uint16_t ticks) {
   // What was printed before the pause is on the screen while it lasts. A caller found gone by
   // that send is not waited for, unless a modem's commands need the pause.
   auto& line = *Machine().line;
-  if (FlushOutput() && Shared().ComPort != 0 && !line.HasModem() && line.CarrierLost()) return;
+  if (FlushOutput() && CurrentCall().settings.com_port != 0 && !line.HasModem() &&
+      line.CarrierLost())
+    return;
   auto& clock = *Machine().clock;
   const uint64_t target = TicksAt(clock.MonotonicNanos()) + ticks;
   // One sleep to the moment the counter reaches the target; again only if woken early.
@@ -365,8 +368,9 @@ std::string SystemTimeText() {
 }
 
 void PlayTone(int16_t hertz, double ticks) {
-  const auto& shared = Shared();
-  if (shared.SoundOption != 0 && (shared.SoundOption == 1 || shared.SoundEnabled == 1))
+  const auto& call = CurrentCall();
+  if (call.settings.sound_option != 0 &&
+      (call.settings.sound_option == 1 || call.settings.sound_enabled == 1))
     Machine().speaker->Tone(hertz, ticks);
   CheckTimeLeft();
 }

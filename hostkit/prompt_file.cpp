@@ -1,4 +1,4 @@
-// The prompt-text file: start-up reads it once into the record's cache; a line that is not
+// The prompt-text file: start-up reads it once into the session's cache; a line that is not
 // cached (an empty one, or after a read that found none) is read again from the file's top, and
 // kept in the cache for the rest of the call.
 #include "hostkit/prompt_file.h"
@@ -30,7 +30,7 @@ constexpr int32_t kLocLineNumber = 60102;
 // has: a cached line stays as it was when first read). Lines end in LF, with or without a CR
 // before it; a last line needs no line end. False when the text has fewer lines.
 bool CacheLines(std::string_view text, int16_t last, std::string& line) {
-  auto& cache = Shared().PromptLineCache;
+  auto& cache = CurrentCall().settings.prompt_line_cache;
   for (int16_t i = 1; i <= last; ++i) {
     if (text.empty()) return false;
     const size_t end = text.find('\n');
@@ -47,11 +47,11 @@ bool CacheLines(std::string_view text, int16_t last, std::string& line) {
 // Line n of the prompt-text file, from the cache when it holds a non-empty copy.
 std::string FetchPromptLine(int16_t n) {
   if (n < 1 || n > kLastLine) throw DoorFailure{kErrIndexOutOfRange, kLocLineNumber};
-  auto& cache = Shared().PromptLineCache;
+  auto& cache = CurrentCall().settings.prompt_line_cache;
   // An empty slot may be a line that is empty in the file: such lines are read again each time.
   if (!cache[n].empty()) return cache[n];
 
-  const std::string& name = Shared().PromptFilePath;
+  const std::string& name = CurrentCall().settings.prompt_file_path;
   platform::DoorFileOpen opened = platform::OpenDoorFile(name, DoorFileKind::kPromptText);
   if (opened.outcome != Outcome::kOpened) {
     if (FoundNothing(opened)) FailWithErrno(ENOENT, kLocOpen, FileDetail(name));
@@ -66,7 +66,7 @@ std::string FetchPromptLine(int16_t n) {
 }
 
 PromptFileState LoadPromptFile(std::string& why) {
-  const std::string& name = Shared().PromptFilePath;
+  const std::string& name = CurrentCall().settings.prompt_file_path;
   platform::DoorFileOpen opened = platform::OpenDoorFile(name, DoorFileKind::kPromptText);
   if (FoundNothing(opened)) return PromptFileState::kMissing;
   std::string text;

@@ -1,4 +1,4 @@
-// What Hi-Lo tells the kit and asks it through the call's record: the door's identity, a
+// What Hi-Lo tells the kit and asks it through the call: the door's identity, a
 // one-key question, and a game's result for the score table. The rest of the door calls the
 // kit's operations alone.
 #pragma once

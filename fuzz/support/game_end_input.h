@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/support/fuzz_support.h"
-#include "hostkit/shared.h"
+#include "hostkit/call.h"
 #include "hostkit/util/strings.h"
 
 namespace fuzz_support {
@@ -52,20 +52,20 @@ inline const std::string& ScoreListPromptFile() {
 }
 
 // The game's score settings and the caller's game, as the input chooses them.
-inline void SetUpGameEnd(hostkit::SharedRecord& shared, const GameEndInput& input) {
+inline void SetUpGameEnd(hostkit::Call& door, const GameEndInput& input) {
   const uint8_t selector = input.selector;
-  shared.GameBaseName = "TWINCLUE";
-  shared.ScoreKind = static_cast<int16_t>(1 + selector % 3);
-  shared.ScoreOrder = static_cast<int16_t>(selector / 3 % 3 - 1);
-  shared.ExtraScoreCount = static_cast<int16_t>(selector / 9 % 4);
-  shared.FileSharing = 1;
-  shared.DefaultScoreRecord = "0,Nobody yet,0,0,,,1,,0,01-01-1980";
-  shared.PromptFilePath = ScoreListPromptFile();
-  shared.UserName = hostkit::util::UpperCase(input.name);
+  door.identity.base_name = "TWINCLUE";
+  door.identity.score_kind = static_cast<hostkit::ScoreKind>(1 + selector % 3);
+  door.identity.score_order = static_cast<hostkit::ScoreOrder>(selector / 3 % 3 - 1);
+  door.identity.extra_score_count = static_cast<int>(selector / 9 % 4);
+  door.dos.file_sharing = 1;
+  door.settings.default_score_record = "0,Nobody yet,0,0,,,1,,0,01-01-1980";
+  door.settings.prompt_file_path = ScoreListPromptFile();
+  door.caller.user_name = hostkit::util::UpperCase(input.name);
   const double score = hostkit::util::LeadingNumber(input.score);
-  shared.CallerScore = std::isfinite(score) ? score : 0;
-  shared.ExtraScoreValue1 = " 1";
-  shared.ExtraScoreValue2 = " 2";
+  door.result.score = std::isfinite(score) ? score : 0;
+  door.result.extra_values[0] = " 1";
+  door.result.extra_values[1] = " 2";
 }
 
 }  // namespace fuzz_support

@@ -22,13 +22,13 @@ bool CallerOnSocket() {
 // The caller's line is open and the caller has not gone.
 bool CallerOnTheLine() {
   const auto& call = CurrentCall();
-  return call.guard.port_opened && call.shared.ComPort != 0 && !Machine().line->CarrierLost();
+  return call.guard.port_opened && call.settings.com_port != 0 && !Machine().line->CarrierLost();
 }
 
 // Every line of a report to standard error starts with the program's name, as a board's log
 // holds the lines of many programs.
 std::string ProgramName() {
-  const std::string name = util::LowerCase(Shared().GameBaseName);
+  const std::string name = util::LowerCase(CurrentCall().identity.base_name);
   return name.empty() ? std::string("hostkit") : name;
 }
 
@@ -84,9 +84,10 @@ bool AppendReport(const std::string& entry) {
     AppendToErrorLog(entry);
     return true;
   } catch (const DoorFailure& failure) {
-    TellStandardError({"The error log " + Shared().ErrorLogPath + " cannot be written (error " +
-                       util::NumberText(failure.error_number) + ")."},
-                      {});
+    TellStandardError(
+        {"The error log " + CurrentCall().settings.error_log_path + " cannot be written (error " +
+         util::NumberText(failure.error_number) + ")."},
+        {});
     return false;
   }
 }

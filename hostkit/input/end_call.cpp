@@ -28,39 +28,39 @@ constexpr size_t kOneRowLength = 73;
 
 // The one test of a lost caller: a remote call whose line reports the carrier gone.
 bool CarrierGone() {
-  return Shared().ComPort != 0 && Machine().line->CarrierLost();
+  return CurrentCall().settings.com_port != 0 && Machine().line->CarrierLost();
 }
 
 // The caller is gone: the sysop is told, and the modem is taken off the line.
 void EndAfterCarrierLoss() {
   SetLocalColour(28, 0);
-  ConsoleWrite("Carrier Lost!" + Shared().LineEnd);
+  ConsoleWrite("Carrier Lost!" + kLineEnd);
   HangUp();
 }
 
 // Asks the next print to drop its brackets and show what they hold in one colour.
 void RequestHighlight(std::string_view colour) {
-  auto& shared = Shared();
-  shared.HighlightNextLine = 1;
-  shared.HighlightBracketColour = "FF";
-  shared.HighlightUpperColour = std::string(colour);
-  shared.HighlightLowerColour = std::string(colour);
+  auto& call = CurrentCall();
+  call.requests.HighlightNextLine = 1;
+  call.requests.HighlightBracketColour = "FF";
+  call.requests.HighlightUpperColour = std::string(colour);
+  call.requests.HighlightLowerColour = std::string(colour);
 }
 
 // The game's title and credit, the board's farewell and three dots, one second apart.
 void ShowClosingScreen() {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   PrintText("");
-  shared.CentreNextLine = 1;
-  shared.SpacedCapsNextLine = 1;
+  call.requests.CentreNextLine = 1;
+  call.requests.SpacedCapsNextLine = 1;
   SetColour(11, 0);
-  PrintText(shared.GameTitle);
+  PrintText(call.identity.title);
   PrintText("");
 
-  if (!shared.ClosingCreditText.empty()) {
+  if (!call.identity.closing_credit.empty()) {
     const std::string credit =
-        Unscramble(kCreditLeadIn) + shared.ClosingCreditText + Unscramble(kCreditTrail);
-    shared.CentreNextLine = 1;
+        Unscramble(kCreditLeadIn) + call.identity.closing_credit + Unscramble(kCreditTrail);
+    call.requests.CentreNextLine = 1;
     SetColour(15, 0);
     PrintText(credit);
     PrintText("");
@@ -69,13 +69,13 @@ void ShowClosingScreen() {
   PrintText("");
 
   std::string board = FetchPromptLine(kBoardLine);
-  util::ReplaceAll(board, "@OPTEXT@", shared.BoardName);
+  util::ReplaceAll(board, "@OPTEXT@", call.caller.board_name);
   RequestHighlight("0B");
   SetColour(10, 0);
   PrintText(board + ";");
 
   std::string farewell = FetchPromptLine(kFarewellLine);
-  util::ReplaceAll(farewell, "@OPTEXT@", shared.PromptLine1);
+  util::ReplaceAll(farewell, "@OPTEXT@", call.settings.prompt_line1);
   RequestHighlight("0E");
   if (board.size() + farewell.size() > kOneRowLength) PrintText("");
   SetColour(10, 0);
@@ -96,7 +96,7 @@ void EndNormally() {
   PrintText("");
   SetScreenWidth(80);
   ClearScreen();
-  if (Shared().ShowClosingScreen == 1) ShowClosingScreen();
+  if (CurrentCall().settings.show_closing_screen == 1) ShowClosingScreen();
 }
 
 // Releases what the call holds and leaves the local screen as it was before the door.
@@ -104,7 +104,7 @@ void Finish() {
   auto& call = CurrentCall();
   // What is still gathered leaves before the line closes.
   FlushOutput();
-  if (call.guard.port_opened && call.shared.ComPort != 0) {
+  if (call.guard.port_opened && call.settings.com_port != 0) {
     call.guard.port_opened = false;
     Machine().line->Close();
   }

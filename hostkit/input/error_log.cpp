@@ -40,7 +40,7 @@ void LockForAMoment(int fd) {
 
 // Appends one entry to the error log, creating it when missing.
 void AppendToErrorLog(const std::string& line) {
-  const std::string& name = Shared().ErrorLogPath;
+  const std::string& name = CurrentCall().settings.error_log_path;
   platform::DoorFileOpen opened = platform::OpenDoorFileToAppend(
       platform::ResolveDosPath(name), platform::DoorFileKind::kErrorLog, 0644);
   if (opened.outcome != platform::DoorFileOpen::Outcome::kOpened)

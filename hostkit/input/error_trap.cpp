@@ -79,7 +79,7 @@ int Trap(const DoorFailure& failure) {
 // told whether the sysop has it only once that is known: at once when the sysop watches the
 // screen or reads standard error, else after the log (or the system's log) has taken it.
 void ReportError(const DoorFailure& failure) {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   const std::string head = "Error " + util::NumberText(failure.error_number) + " in Line " +
                            util::NumberText(failure.location);
   // The message is only a help to the sysop: without it the failure is still shown and logged.
@@ -93,11 +93,11 @@ void ReportError(const DoorFailure& failure) {
   int64_t told_caller_at = -1;
   if (TellStandardError({text}, failure.detail) || watched)
     told_caller_at = TellTheCaller(/*sysop_told=*/true);
-  ConsoleWrite(text + shared.LineEnd);
-  if (!failure.detail.empty()) ConsoleWrite(failure.detail + shared.LineEnd);
+  ConsoleWrite(text + kLineEnd);
+  if (!failure.detail.empty()) ConsoleWrite(failure.detail + kLineEnd);
   if (StopPauseIsRead()) Pause(3);
   const std::string module =
-      failure.location >= kLibraryLocations ? std::string("HOSTKIT") : shared.GameBaseName;
+      failure.location >= kLibraryLocations ? std::string("HOSTKIT") : call.identity.base_name;
   std::string line =
       module + " " + head + " on " + SystemDateText() + " at " + SystemTimeText() + ".";
   // The log line keeps its form; what the failure concerns goes on an indented line under it.
@@ -120,7 +120,7 @@ void FatalStop(std::string_view message, std::string_view detail) {
   // The sysop must notice this whatever the sound settings.
   Machine().speaker->Tone(50, 30);
   SetLocalColour(31, 0);
-  ConsoleWrite(std::string(message) + Shared().LineEnd);
+  ConsoleWrite(std::string(message) + kLineEnd);
   SetLocalColour(7, 0);
   if (StopPauseIsRead()) Pause(3);
   // The closing screen clears the caller's: the line above stays long enough to be read.

@@ -84,7 +84,7 @@ std::string CallerKey() {
 
 // One key or the empty text, after the sysop's keys, the carrier and the time guards.
 std::string PollKey() {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   auto& machine = Machine();
 
   std::string key = machine.console->ReadKey();
@@ -99,21 +99,21 @@ std::string PollKey() {
   if (keys.vt_keys && keys.cursor_keys_as_digits) key = CursorKeyAsDigit(key);
   if (!IsDoorKey(key)) key.clear();
 
-  if (shared.ComPort != 0 && machine.line->CarrierLost()) EndCall();
+  if (call.settings.com_port != 0 && machine.line->CarrierLost()) EndCall();
 
-  if (shared.IdleTimerArmed == 0) BeginIdlePeriod();
+  if (call.time_rules.idle_timer_armed == 0) BeginIdlePeriod();
   CheckTimeLeft();
   CheckInactivity();
 
   if (!key.empty()) {
-    shared.IdleTimerArmed = 0;
-    if (shared.InputCase == 1) key = util::UpperCase(key);
-    if (shared.InputCase == -1) key = util::LowerCase(key);
+    call.time_rules.idle_timer_armed = 0;
+    if (call.requests.InputCase == 1) key = util::UpperCase(key);
+    if (call.requests.InputCase == -1) key = util::LowerCase(key);
   }
   // A caller's case rule lasts one poll, except while a whole line is collected.
-  if (shared.LineInputActive == 0) shared.InputCase = 1;
+  if (call.requests.LineInputActive == 0) call.requests.InputCase = 1;
 
-  if (shared.MultitaskerPresent == 1) {
+  if (call.dos.multitasker_present == 1) {
     // With a key in hand the slice is given up without waiting, and the next poll looks again
     // at once, so that type-ahead and a flush run without delay.
     if (!key.empty()) NoteActivity();
@@ -131,10 +131,11 @@ void FlushKeys() {
 
 // The bell on the local speaker and to the caller, as the sound settings allow.
 void RingBell() {
-  const auto& shared = Shared();
-  if (shared.SoundOption != 0 && (shared.SoundOption == 1 || shared.SoundEnabled == 1))
+  const auto& call = CurrentCall();
+  if (call.settings.sound_option != 0 &&
+      (call.settings.sound_option == 1 || call.settings.sound_enabled == 1))
     Machine().speaker->Bell();
-  if (shared.SoundEnabled == 1) SendToCaller("\x07");
+  if (call.settings.sound_enabled == 1) SendToCaller("\x07");
   CheckTimeLeft();
 }
 

@@ -2,9 +2,9 @@
 // every key taken from the guarded poll so the call's guards stay in force while a line is typed.
 #include "hostkit/input/line_input.h"
 
+#include "hostkit/call.h"
 #include "hostkit/input/keys.h"
 #include "hostkit/output/output.h"
-#include "hostkit/shared.h"
 #include "hostkit/util/screen_text.h"
 #include "hostkit/util/strings.h"
 
@@ -27,7 +27,7 @@ char NextKeyButEscape() {
 // The key as the case rule in force asks for it.
 char ApplyCase(char key) {
   const std::string one(1, key);
-  switch (Shared().InputCase) {
+  switch (CurrentCall().requests.InputCase) {
     case 1:
       return util::UpperCase(one)[0];
     case -1:
@@ -41,8 +41,8 @@ char ApplyCase(char key) {
 
 // Prints the prompt and collects a line until Enter.
 void InputLine(std::string_view prompt, std::string& result) {
-  auto& shared = Shared();
-  const int16_t saved_foreground = shared.CurrentForeground;
+  auto& call = CurrentCall();
+  const int16_t saved_foreground = call.output.current_foreground;
 
   // The prompt always leaves the cursor after it; the line end comes after Enter instead,
   // unless the caller's own trailing ";" asked for none at all.
@@ -55,9 +55,9 @@ void InputLine(std::string_view prompt, std::string& result) {
   PrintText(shown);
 
   // Set before the flush, so that the flush's polls keep the caller's case rule.
-  shared.LineInputActive = 1;
+  call.requests.LineInputActive = 1;
   FlushKeys();
-  SetColour(11, shared.CurrentBackground);
+  SetColour(11, call.output.current_background);
 
   std::string line;
   while (true) {
@@ -66,14 +66,15 @@ void InputLine(std::string_view prompt, std::string& result) {
       if (line.empty()) {
         RingBell();
       } else {
-        PrintText(shared.BackspaceErase + ";");
+        PrintText(kBackspaceErase + ";");
         line.pop_back();
       }
       continue;
     }
     if (key == kEnter) break;
     // Checked before anything else about the key: a full line refuses every character.
-    if (shared.InputMaxLength != 0 && static_cast<int>(line.size()) == shared.InputMaxLength) {
+    if (call.requests.InputMaxLength != 0 &&
+        static_cast<int>(line.size()) == call.requests.InputMaxLength) {
       RingBell();
       continue;
     }
@@ -85,11 +86,11 @@ void InputLine(std::string_view prompt, std::string& result) {
     }
   }
 
-  SetColour(saved_foreground, shared.CurrentBackground);
+  SetColour(saved_foreground, call.output.current_background);
   if (line_end_after) PrintText("");
-  shared.LineInputActive = 0;
-  shared.InputMaxLength = 0;
-  shared.InputCase = 1;
+  call.requests.LineInputActive = 0;
+  call.requests.InputMaxLength = 0;
+  call.requests.InputCase = 1;
   result = std::move(line);
 }
 

@@ -26,8 +26,8 @@ int32_t SecondsOfDay() {
 
 // Takes the modem off the line once the caller's carrier is gone, leaving it off hook.
 void HangUp() {
-  const auto& shared = Shared();
-  if (shared.LocalMode == 1) return;
+  const auto& call = CurrentCall();
+  if (call.caller.local_mode == 1) return;
   auto& line = *Machine().line;
   // Texts not sent yet have nobody to reach.
   line.DiscardGathered();
@@ -36,10 +36,10 @@ void HangUp() {
   line.PurgeReceive();
   // A socket or a board's pty has no modem to command: dropping the line is the whole hang-up.
   if (!line.HasModem()) return;
-  SendToCaller("+++AT" + shared.LineEnd);
+  SendToCaller("+++AT" + kLineEnd);
   Pause(2);
   line.PurgeReceive();
-  SendToCaller("+++ATH1" + shared.LineEnd);
+  SendToCaller("+++ATH1" + kLineEnd);
   Pause(2);
 }
 
@@ -59,7 +59,7 @@ void AwaitModemOk() {
     if (waited < 0) waited += kSecondsPerDay;
     if (waited > kModemWaitSeconds) {
       SetLocalColour(31, 0);
-      ConsoleWrite(FetchPromptLine(kModemTimeoutLine) + Shared().LineEnd);
+      ConsoleWrite(FetchPromptLine(kModemTimeoutLine) + kLineEnd);
       SetLocalColour(7, 0);
       Pause(3);
       return;
@@ -70,7 +70,7 @@ void AwaitModemOk() {
     }
     // The wait gives way to other programs; while bytes come it does not wait at all, since the
     // rest of an answer may already be buffered by the line.
-    if (Shared().MultitaskerPresent == 1) {
+    if (CurrentCall().dos.multitasker_present == 1) {
       if (received) NoteActivity();
       // Asleep no longer than until the second at which the wait has lasted too long.
       ReleaseTimeSliceWithin(kModemWaitSeconds + 1 - waited);
@@ -80,30 +80,31 @@ void AwaitModemOk() {
 
 // Switches the caller's terminal between 40 and 80 columns.
 void SetScreenWidth(int16_t width) {
-  auto& shared = Shared();
-  if (width == shared.ScreenWidth || (width != 40 && width != 80)) return;
-  const bool colour = shared.AnsiEnabled == 1;
+  auto& call = CurrentCall();
+  if (width == call.output.screen_width || (width != 40 && width != 80)) return;
+  const bool colour = call.caller.ansi_enabled == 1;
   const char* mode = width == 40 ? (colour ? "[=1h" : "[=0h") : (colour ? "[=3h" : "[=2h");
-  SendToCaller(shared.EscapeChar + mode);
+  SendToCaller(kEscapeChar + mode);
   // The local screen would follow unless NOCOLOR was given, but a Linux terminal cannot be
   // switched to 40 columns: it keeps its width, and only the status bar follows the caller.
-  shared.ScreenWidth = width;
+  call.output.screen_width = width;
   ShowStatusLine();
 }
 
 // Plays a tune locally as the music settings allow and sends it to the caller as ANSI music.
 void PlayMusic(std::string_view music) {
-  const auto& shared = Shared();
-  if (shared.MusicOption != 0 && (shared.MusicOption == 1 || shared.MusicEnabled == 1))
+  const auto& call = CurrentCall();
+  if (call.settings.music_option != 0 &&
+      (call.settings.music_option == 1 || call.settings.music_enabled == 1))
     Machine().speaker->Music(music);
-  if (shared.MusicEnabled == 1) {
-    std::string tune = shared.EscapeChar + "[MB";
+  if (call.settings.music_enabled == 1) {
+    std::string tune = kEscapeChar + "[MB";
     tune += music;
     tune += '\x0e';
     SendToCaller(tune);
-    SendToCaller(shared.EscapeChar + "[m");
+    SendToCaller(kEscapeChar + "[m");
   }
-  if (shared.ComPort != 0 && Machine().line->CarrierLost()) EndCall();
+  if (call.settings.com_port != 0 && Machine().line->CarrierLost()) EndCall();
   CheckTimeLeft();
 }
 

@@ -12,7 +12,7 @@ namespace hostkit {
 namespace {
 
 bool CallerGone() {
-  return Shared().ComPort != 0 && Machine().line->CarrierLost();
+  return CurrentCall().settings.com_port != 0 && Machine().line->CarrierLost();
 }
 
 // Takes the waiting key, if there is one; true when one was waiting.

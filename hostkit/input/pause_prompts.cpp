@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "hostkit/call.h"
 #include "hostkit/input/keys.h"
 #include "hostkit/output/colour_codes.h"
 #include "hostkit/output/output.h"
 #include "hostkit/prompt_file.h"
-#include "hostkit/shared.h"
 #include "hostkit/util/calendar.h"
 #include "hostkit/util/strings.h"
 
@@ -23,8 +23,8 @@ constexpr int16_t kEchoColour = 11;
 
 // The colour pair in effect when an operation began, put back before it returns.
 struct KeptColours {
-  int16_t foreground = Shared().CurrentForeground;
-  int16_t background = Shared().CurrentBackground;
+  int16_t foreground = CurrentCall().output.current_foreground;
+  int16_t background = CurrentCall().output.current_background;
   void Restore() const { SetColour(foreground, background); }
 };
 
@@ -68,7 +68,7 @@ void EraseDigit(std::string& entry, bool after_separator) {
     PrintOnRow("\b");
   }
   entry.pop_back();
-  PrintOnRow(Shared().BackspaceErase);
+  PrintOnRow(kBackspaceErase);
 }
 
 // Prints typed digits in light cyan on the background in effect at entry.
@@ -117,32 +117,32 @@ std::string ReadMaskedField(
 
 // Waits for any key under prompt line 13, then wipes the prompt; ends continuous mode.
 void PauseForKey() {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   FlushKeys();
   const KeptColours kept;
-  shared.HighlightNextLine = 1;
-  shared.HighlightLowerColour = "8D";
+  call.requests.HighlightNextLine = 1;
+  call.requests.HighlightLowerColour = "8D";
   const size_t width = ShowPrompt(kAnyKeyLine);
   WaitKey();
   WipePrompt(width);
   kept.Restore();
-  shared.NonStop = 0;
-  shared.ContinueAnswer = 1;
+  call.pauses.non_stop = 0;
+  call.pauses.continue_answer = 1;
 }
 
 // Asks whether to go on (prompt line 14) until "C", "Y" or Enter; "C" turns continuous mode on.
 void PromptGoOn() {
-  auto& shared = Shared();
-  if (shared.NonStop == 1) return;
+  auto& call = CurrentCall();
+  if (call.pauses.non_stop == 1) return;
   FlushKeys();
   const KeptColours kept;
-  shared.HighlightNextLine = 1;
-  shared.HighlightUpperColour = "8B";
+  call.requests.HighlightNextLine = 1;
+  call.requests.HighlightUpperColour = "8B";
   const size_t width = ShowPrompt(kGoOnLine);
   kept.Restore();
   while (true) {
     const std::string key = NextUpperKey();
-    if (key == "C") shared.NonStop = 1;
+    if (key == "C") call.pauses.non_stop = 1;
     if (key == "C" || key == "Y" || key == "\r") break;
   }
   WipePrompt(width);
@@ -151,21 +151,21 @@ void PromptGoOn() {
 // Asks whether to show more (prompt line 15): Enter or "Y" go on, "N" stops, "C" turns
 // continuous mode on and keeps the earlier answer. Keys typed ahead may answer it.
 void PromptMore() {
-  auto& shared = Shared();
-  if (shared.NonStop == 1) return;
+  auto& call = CurrentCall();
+  if (call.pauses.non_stop == 1) return;
   const KeptColours kept;
-  shared.HighlightNextLine = 1;
-  shared.HighlightUpperColour = "8B";
+  call.requests.HighlightNextLine = 1;
+  call.requests.HighlightUpperColour = "8B";
   const size_t width = ShowPrompt(kMoreLine);
   kept.Restore();
   while (true) {
     const std::string key = NextUpperKey();
     if (key == "\r" || key == "Y") {
-      shared.ContinueAnswer = 1;
+      call.pauses.continue_answer = 1;
     } else if (key == "N") {
-      shared.ContinueAnswer = 0;
+      call.pauses.continue_answer = 0;
     } else if (key == "C") {
-      shared.NonStop = 1;
+      call.pauses.non_stop = 1;
     } else {
       continue;
     }

@@ -74,7 +74,7 @@ int16_t WholeMinutes(int32_t seconds) {
 // The allowance less the whole seconds since the call's start.
 int32_t SecondsLeftAt(int64_t now) {
   const int64_t elapsed = now - CurrentCall().time.start_second;
-  const int64_t left = int64_t{Shared().TimeAllowedSeconds} - elapsed;
+  const int64_t left = int64_t{CurrentCall().time_rules.allowed_seconds} - elapsed;
   return static_cast<int32_t>(std::clamp<int64_t>(left, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
 }
@@ -86,18 +86,18 @@ int64_t IdleSecondsLeftAt(int64_t now) {
 
 // The bell and the minutes-left message, or the time-is-up message and the end of the call.
 void WarnCaller(int16_t minutes) {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   const WarningScope scope;
-  shared.LastWarnedMinutes = minutes;
-  const int16_t foreground = shared.CurrentForeground;
-  const int16_t background = shared.CurrentBackground;
+  call.time_rules.last_warned_minutes = minutes;
+  const int16_t foreground = call.output.current_foreground;
+  const int16_t background = call.output.current_background;
   RingBell();
 
   std::string message;
   if (minutes > 0) {
     message = FetchPromptLine(kMinutesLeftLine);
     util::ReplaceAll(message, "@OPTEXT@", util::NumberText(minutes));
-    shared.HighlightNextLine = 1;
+    call.requests.HighlightNextLine = 1;
   } else {
     message = FetchPromptLine(kTimeUpLine);
   }
@@ -118,17 +118,17 @@ void WarnCaller(int16_t minutes) {
 // and ends the call below one minute.
 void CheckTimeLeft() {
   if (CallEnding()) return;
-  auto& shared = Shared();
-  shared.SecondsLeft = SecondsLeftAt(NowSecond());
-  if (WholeMinutes(shared.SecondsLeft) != shared.MinutesLeft) ShowStatusLine();
+  auto& call = CurrentCall();
+  call.time_rules.seconds_left = SecondsLeftAt(NowSecond());
+  if (WholeMinutes(call.time_rules.seconds_left) != call.time_rules.minutes_left) ShowStatusLine();
   if (CurrentCall().guard.time_warning_in_progress) return;
 
-  const int16_t minutes = shared.MinutesLeft;
+  const int16_t minutes = call.time_rules.minutes_left;
   if (minutes >= kWarnBelowMinutes) return;
   // Each minute is warned once. Below one minute the call ends whatever was warned before: an
   // allowance under a minute from the start, or a clock that jumps past 0, must not keep the
   // caller on.
-  if (minutes == shared.LastWarnedMinutes && minutes > 0) return;
+  if (minutes == call.time_rules.last_warned_minutes && minutes > 0) return;
   WarnCaller(minutes);
 }
 
@@ -136,8 +136,8 @@ void CheckTimeLeft() {
 // it at the first poll after a key).
 void CheckInactivity() {
   if (CallEnding()) return;
-  auto& shared = Shared();
-  shared.IdleTimerArmed = 1;
+  auto& call = CurrentCall();
+  call.time_rules.idle_timer_armed = 1;
   if (IdleSecondsLeftAt(NowSecond()) >= 1) return;
 
   RingBell();
@@ -163,7 +163,8 @@ int64_t NextTimeRuleNanos() {
   int64_t due = (SecondsLeftAt(now) % 60 + 60) % 60 + 1;
   // An idle end already due is the business of the check that runs before the wait.
   const int64_t idle_left = IdleSecondsLeftAt(now);
-  if (Shared().IdleTimerArmed == 1 && idle_left >= 1) due = std::min(due, idle_left);
+  if (CurrentCall().time_rules.idle_timer_armed == 1 && idle_left >= 1)
+    due = std::min(due, idle_left);
   return SecondStartNanos(now + due);
 }
 
@@ -172,22 +173,23 @@ int64_t CallMustEndNanos() {
   const int64_t now = NowSecond();
   // The end comes with the first check that sees less than a minute left.
   int64_t due = int64_t{SecondsLeftAt(now)} - 59;
-  if (Shared().IdleTimerArmed == 1) due = std::min(due, IdleSecondsLeftAt(now));
+  if (CurrentCall().time_rules.idle_timer_armed == 1) due = std::min(due, IdleSecondsLeftAt(now));
   return SecondStartNanos(now + std::max<int64_t>(due, 0));
 }
 
 // The caller's name and the minutes left (and on 80 columns the game's title), black on light
 // grey on row 25. Only the local screen shows it, and the cursor is put back where it was.
 void ShowStatusLine() {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   ReadCursor();
-  shared.MinutesLeft = WholeMinutes(shared.SecondsLeft);
+  call.time_rules.minutes_left = WholeMinutes(call.time_rules.seconds_left);
 
-  const size_t width = shared.ScreenWidth == 40 ? 40 : 80;
-  std::string bar = width == 40 ? shared.StatusText40 : shared.StatusText80;
+  const size_t width = call.output.screen_width == 40 ? 40 : 80;
+  std::string bar =
+      width == 40 ? call.time_rules.status_text.narrow : call.time_rules.status_text.wide;
   // Exactly the width's characters: one more on row 25 would scroll the whole screen.
   bar.resize(width, ' ');
-  const std::string minutes = util::SignedNumberText(shared.MinutesLeft);
+  const std::string minutes = util::SignedNumberText(call.time_rules.minutes_left);
   bar.replace(width - minutes.size(), minutes.size(), minutes);
 
   SetLocalColour(0, 7);
@@ -197,10 +199,10 @@ void ShowStatusLine() {
   if (width < static_cast<size_t>(Machine().console->Cursor().Columns()))
     ConsoleWrite("\x1b[0m\x1b[K");
 
-  const bool local_ansi =
-      shared.ColourOption == 1 || (shared.ColourOption != 0 && shared.AnsiEnabled == 1);
+  const bool local_ansi = call.settings.colour_option == 1 ||
+                          (call.settings.colour_option != 0 && call.caller.ansi_enabled == 1);
   if (local_ansi)
-    SetLocalColour(shared.CurrentForeground, shared.CurrentBackground);
+    SetLocalColour(call.output.current_foreground, call.output.current_background);
   else
     SetLocalColour(7, 0);
   StoreCursor();

@@ -1,7 +1,7 @@
 // Colour codes: expansion, conversion, centring and bracket highlighting.
 #include "hostkit/output/colour_codes.h"
 
-#include "hostkit/shared.h"
+#include "hostkit/call.h"
 
 namespace hostkit {
 namespace {
@@ -18,21 +18,21 @@ bool IsBracket(char c) {
 // The code one character of a highlighted section asks for, before repeats are dropped.
 std::string SectionCharacterCode(char c, std::string_view restore,
                                  const std::string& override_code) {
-  const auto& shared = Shared();
+  const auto& call = CurrentCall();
   std::string code = override_code;
   auto kind_code = [&](const std::string& setting, std::string_view if_same) {
     return setting == restore ? std::string(if_same) : "@X" + setting;
   };
   if (override_code.empty()) {
     if (c >= 'A' && c <= 'Z') {
-      code = kind_code(shared.HighlightUpperColour, "@X0E");
+      code = kind_code(call.requests.HighlightUpperColour, "@X0E");
     } else if (c >= 'a' && c <= 'z') {
-      code = kind_code(shared.HighlightLowerColour, "@X0D");
+      code = kind_code(call.requests.HighlightLowerColour, "@X0D");
     } else if (c >= '0' && c <= '9') {
-      code = kind_code(shared.HighlightDigitColour, "@X09");
+      code = kind_code(call.requests.HighlightDigitColour, "@X09");
     }
   }
-  if (IsBracket(c)) code = "@X" + shared.HighlightBracketColour;
+  if (IsBracket(c)) code = "@X" + call.requests.HighlightBracketColour;
   if (code.empty() && c != ' ') code = "@X0F";
   return code;
 }
@@ -100,9 +100,9 @@ void ColourCodeToPair(std::string_view code, int16_t& foreground, int16_t& backg
 }
 
 std::string CurrentColourCode() {
-  const auto& shared = Shared();
-  int foreground = shared.CurrentForeground;
-  int first = shared.CurrentBackground % 8 + (foreground > 15 ? 8 : 0);
+  const auto& call = CurrentCall();
+  int foreground = call.output.current_foreground;
+  int first = call.output.current_background % 8 + (foreground > 15 ? 8 : 0);
   std::string code = "@X";
   code += kHexDigits[first & 15];
   code += kHexDigits[foreground & 15];
@@ -122,22 +122,23 @@ int16_t VisibleLength(std::string_view text) {
 }
 
 void CentreText(std::string& text) {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   int length = static_cast<int>(text.size());
-  if (shared.HighlightBracketColour == "FF") length -= 2;
-  int width = shared.ScreenWidth;
+  if (call.requests.HighlightBracketColour == "FF") length -= 2;
+  int width = call.output.screen_width;
   if (length > width) return;
   int padding = (width - length + 1) / 2;
   if (padding < 2 || padding + length > width) return;
   text.insert(0, static_cast<std::string::size_type>(padding), ' ');
-  shared.CentreNextLine = 0;
+  call.requests.CentreNextLine = 0;
 }
 
 void HighlightBrackets(std::string& text) {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   const std::string restore = CurrentColourCode().substr(2);
-  const std::string override_code =
-      shared.HighlightOverrideColour.empty() ? "" : "@X" + shared.HighlightOverrideColour;
+  const std::string override_code = call.requests.HighlightOverrideColour.empty()
+                                        ? ""
+                                        : "@X" + call.requests.HighlightOverrideColour;
   constexpr auto npos = std::string_view::npos;
 
   std::string_view rest = text;
@@ -162,12 +163,12 @@ void HighlightBrackets(std::string& text) {
     first_pass = false;
   }
   text = std::move(out);
-  shared.HighlightUpperColour = "0B";
-  shared.HighlightLowerColour = "0A";
-  shared.HighlightDigitColour = "0C";
-  shared.HighlightBracketColour = "0F";
-  shared.HighlightOverrideColour.clear();
-  shared.HighlightNextLine = 0;
+  call.requests.HighlightUpperColour = "0B";
+  call.requests.HighlightLowerColour = "0A";
+  call.requests.HighlightDigitColour = "0C";
+  call.requests.HighlightBracketColour = "0F";
+  call.requests.HighlightOverrideColour.clear();
+  call.requests.HighlightNextLine = 0;
 }
 
 }  // namespace hostkit

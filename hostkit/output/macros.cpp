@@ -13,10 +13,10 @@ namespace hostkit {
 
 void ExpandMacros(std::string& text) {
   if (text.find('@') == std::string::npos) return;
-  const auto& shared = Shared();
-  util::ReplaceAll(text, "@SYSOPNAME@", shared.SysopName);
-  util::ReplaceAll(text, "@BBSNAME@", shared.BoardName);
-  util::ReplaceAll(text, "@NAME@", shared.UserName);
+  const auto& call = CurrentCall();
+  util::ReplaceAll(text, "@SYSOPNAME@", call.caller.sysop_name);
+  util::ReplaceAll(text, "@BBSNAME@", call.caller.board_name);
+  util::ReplaceAll(text, "@NAME@", call.caller.user_name);
   // The clock is asked only for a line that has its token.
   if (text.find("@DATE@") != std::string::npos) util::ReplaceAll(text, "@DATE@", SystemDateText());
   if (text.find("@TIME@") != std::string::npos)

@@ -34,7 +34,7 @@ constexpr std::string_view kClosingTrail =
 
 // Prints a line centred on the screen width, in a colour on black.
 void PrintCentred(const std::string& text, int16_t foreground) {
-  Shared().CentreNextLine = 1;
+  CurrentCall().requests.CentreNextLine = 1;
   SetColour(foreground, 0);
   PrintText(text);
 }
@@ -52,27 +52,27 @@ std::string CurrentYear() {
 }  // namespace
 
 void ShowOpeningScreen() {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   ClearScreen();
-  shared.SpacedCapsNextLine = 1;
-  PrintCentred(shared.GameTitle, 15);
+  call.requests.SpacedCapsNextLine = 1;
+  PrintCentred(call.identity.title, 15);
   PrintEmptyLines(1);
 
-  PrintCentred(Unscramble(kAuthorLeadIn) + shared.AuthorCredit, 10);
-  PrintCentred(Unscramble(kCopyrightLeadIn) + shared.CopyrightYearsText + CurrentYear(), 10);
+  PrintCentred(Unscramble(kAuthorLeadIn) + call.identity.author_credit, 10);
+  PrintCentred(Unscramble(kCopyrightLeadIn) + call.identity.copyright_years + CurrentYear(), 10);
   PrintCentred(Unscramble(kReservedLine), 10);
   PrintEmptyLines(2);
 
-  PrintCentred(shared.GameVersion + Unscramble(kVersionLeadIn) + shared.PromptLine1 +
+  PrintCentred(call.identity.version + Unscramble(kVersionLeadIn) + call.settings.prompt_line1 +
                    Unscramble(kVersionTrail),
                11);
   // The game's lines keep their rows even when one is empty: each prints as centred blanks.
-  for (const std::string* text :
-       {&shared.OpeningText1, &shared.OpeningText2, &shared.OpeningText3, &shared.OpeningText4})
+  for (const std::string* text : {&call.identity.opening_text[0], &call.identity.opening_text[1],
+                                  &call.identity.opening_text[2], &call.identity.opening_text[3]})
     PrintCentred(*text, 11);
   PrintEmptyLines(2);
 
-  PrintCentred(util::UpperCase(shared.GameTitle + Unscramble(kClosingTrail)), 15);
+  PrintCentred(util::UpperCase(call.identity.title + Unscramble(kClosingTrail)), 15);
   PrintEmptyLines(2);
 }
 

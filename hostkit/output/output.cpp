@@ -19,14 +19,14 @@ namespace {
 // After a send: the call ends when the caller has gone, or when the board has asked the door
 // to stop (SIGTERM), which ends it as the sysop's keys do, closing screen and all.
 void EndCallIfCarrierLost() {
-  if (Shared().ComPort != 0 && Machine().line->CarrierLost()) EndCall();
+  if (CurrentCall().settings.com_port != 0 && Machine().line->CarrierLost()) EndCall();
   if (platform::TerminationRequested() && CurrentCall().guard.end_call_depth == 0) EndCall();
 }
 
 }  // namespace
 
 std::string ColourCodeSequence(int foreground_digit, int background_digit) {
-  std::string seq = Shared().EscapeChar + "[0";
+  std::string seq = kEscapeChar + "[0";
   if (foreground_digit > 7) seq += ";1";
   if (background_digit > 7) seq += ";5";
   seq += ";3";
@@ -45,20 +45,20 @@ void SpaceOutText(std::string& text) {
     spaced += c;
   }
   text = std::move(spaced);
-  Shared().SpacedCapsNextLine = 0;
+  CurrentCall().requests.SpacedCapsNextLine = 0;
 }
 
 void PrintText(std::string_view text) {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   std::string work(text);
   CurrentCall().output.SuppressLineEnd = 0;
   if (!work.empty() && work.back() == util::kNoLineEndMark) {
     CurrentCall().output.SuppressLineEnd = 1;
     work.pop_back();
   }
-  if (shared.SpacedCapsNextLine == 1) SpaceOutText(work);
-  if (shared.CentreNextLine == 1) CentreText(work);
-  if (shared.HighlightNextLine == 1) HighlightBrackets(work);
+  if (call.requests.SpacedCapsNextLine == 1) SpaceOutText(work);
+  if (call.requests.CentreNextLine == 1) CentreText(work);
+  if (call.requests.HighlightNextLine == 1) HighlightBrackets(work);
   EmitText(work);
 }
 
@@ -67,7 +67,7 @@ void PrintNumber(std::string_view picture, double value) {
 }
 
 void EmitText(std::string_view text) {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   std::string ansi(text);
   std::string plain(text);
   // Codes are found in the text as given; every copy of a code is replaced at its first find.
@@ -80,12 +80,12 @@ void EmitText(std::string_view text) {
     util::ReplaceAll(ansi, code, ColourCodeSequence(foreground, background));
   }
 
-  const std::string prefix = shared.PendingCursorSeq + shared.PendingColourSeq;
-  const bool caller_ansi = shared.AnsiEnabled != 0;
-  const bool local_ansi = shared.ColourOption == 1 || (shared.ColourOption != 0 && caller_ansi);
-  const std::string_view end = CurrentCall().output.SuppressLineEnd == 1
-                                   ? std::string_view()
-                                   : std::string_view(shared.LineEnd);
+  const std::string prefix = call.output.pending_cursor_seq + call.output.pending_colour_seq;
+  const bool caller_ansi = call.caller.ansi_enabled != 0;
+  const bool local_ansi =
+      call.settings.colour_option == 1 || (call.settings.colour_option != 0 && caller_ansi);
+  const std::string_view end =
+      CurrentCall().output.SuppressLineEnd == 1 ? std::string_view() : std::string_view(kLineEnd);
 
   // The sysop's copy, where there is a local screen to show it.
   if (!Machine().console->Headless()) {
@@ -101,17 +101,18 @@ void EmitText(std::string_view text) {
   NoteActivity();
 
   EndCallIfCarrierLost();
-  shared.PendingCursorSeq.clear();
-  shared.PendingColourSeq.clear();
+  call.output.pending_cursor_seq.clear();
+  call.output.pending_colour_seq.clear();
   CheckTimeLeft();
 }
 
 void SetColour(int16_t foreground, int16_t background) {
-  auto& shared = Shared();
-  if (foreground == shared.CurrentForeground && background == shared.CurrentBackground) return;
-  shared.CurrentForeground = foreground;
-  shared.CurrentBackground = background;
-  std::string seq = shared.EscapeChar + "[0";
+  auto& call = CurrentCall();
+  if (foreground == call.output.current_foreground && background == call.output.current_background)
+    return;
+  call.output.current_foreground = foreground;
+  call.output.current_background = background;
+  std::string seq = kEscapeChar + "[0";
   int colour = foreground;
   bool blink = colour > 15;
   if (blink) colour -= 16;
@@ -125,34 +126,35 @@ void SetColour(int16_t foreground, int16_t background) {
   seq += ";4";
   seq += ColourMap[static_cast<size_t>(background & 7)];
   seq += 'm';
-  shared.PendingColourSeq = std::move(seq);
+  call.output.pending_colour_seq = std::move(seq);
   CheckTimeLeft();
 }
 
 void LocateCursor(int16_t row, int16_t column) {
-  auto& shared = Shared();
-  shared.CursorRow = row;
-  shared.CursorColumn = column;
-  shared.PendingCursorSeq =
-      shared.EscapeChar + "[" + util::NumberText(row) + ";" + util::NumberText(column) + "H";
+  auto& call = CurrentCall();
+  call.output.cursor_row = row;
+  call.output.cursor_column = column;
+  call.output.pending_cursor_seq =
+      kEscapeChar + "[" + util::NumberText(row) + ";" + util::NumberText(column) + "H";
   CheckTimeLeft();
 }
 
 void ClearScreen() {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   SetLocalTextWindow(1, 24);
-  if ((shared.ColourOption != 0 && shared.AnsiEnabled == 1) || shared.ColourOption == 1)
-    SetLocalColour(shared.CurrentForeground, shared.CurrentBackground);
+  if ((call.settings.colour_option != 0 && call.caller.ansi_enabled == 1) ||
+      call.settings.colour_option == 1)
+    SetLocalColour(call.output.current_foreground, call.output.current_background);
   ClearLocalTextArea();
-  if (shared.AnsiEnabled != 0) {
+  if (call.caller.ansi_enabled != 0) {
     // Terminals of today do not all home the cursor on a clear, as the old ones did.
-    SendToCaller(shared.PendingColourSeq + shared.ClearScreenSeq + shared.EscapeChar + "[H");
+    SendToCaller(call.output.pending_colour_seq + kClearScreenSeq + kEscapeChar + "[H");
   } else {
-    SendToCaller(shared.FormFeedChar);
+    SendToCaller(kFormFeedChar);
   }
   NoteActivity();
-  shared.CursorRow = 1;
-  shared.CursorColumn = 1;
+  call.output.cursor_row = 1;
+  call.output.cursor_column = 1;
   StoreCursor();
   EndCallIfCarrierLost();
   CheckTimeLeft();

@@ -51,10 +51,10 @@ bool IsLeavingKey(const std::string& key) {
 }
 
 void ShowFile(std::string_view path, bool must_read) {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   ViewerState& state = CurrentCall().viewer;
-  state.entry_foreground = shared.CurrentForeground;
-  state.entry_background = shared.CurrentBackground;
+  state.entry_foreground = call.output.current_foreground;
+  state.entry_background = call.output.current_background;
   // One open both finds the file and reads it; the reader owns the descriptor from here.
   platform::DoorFileOpen opened =
       OpenRequiredFile(path, platform::DoorFileKind::kHelpText, kLocViewerOpen);

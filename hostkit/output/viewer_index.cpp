@@ -36,7 +36,7 @@ int32_t SecondsSince(int32_t started) {
 void ShowLoadingMessage() {
   ClearScreen();
   for (int row = 0; row < kMessageRows; ++row) PrintText("");
-  Shared().CentreNextLine = 1;
+  CurrentCall().requests.CentreNextLine = 1;
   SetColour(15, 0);
   PrintText("Reading file...  One moment please...");
 }

@@ -31,7 +31,7 @@ constexpr std::string_view kMoveLegend =
 // Puts the blanks in front of a line that centre its visible text on the screen width, when it
 // fits with at least two; a line that does not fit stays as it is.
 void CentreByVisibleLength(std::string& line) {
-  const int width = Shared().ScreenWidth;
+  const int width = CurrentCall().output.screen_width;
   const int visible = static_cast<int>(line.size()) - kCodeLength * CountOccurrences(line, "@X");
   if (visible > width) return;
   const int padding = (width - visible + 1) / 2;

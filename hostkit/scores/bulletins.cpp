@@ -73,7 +73,7 @@ std::string BulletinText(Prefix prefix, Name name) {
   text += end;
   text += prefix(7) + scores.ScoreListHeader1 + end;
   text += prefix(8) + scores.ScoreListHeader2 + end;
-  for (int16_t r = 1; r <= Shared().ScoreTableSize; ++r) {
+  for (int16_t r = 1; r <= CurrentCall().settings.score_table_size; ++r) {
     DecodeScoreRecord(r);
     text += prefix(9) + RowIndentAndRank(r) + prefix(10) + name(RowShownName()) + prefix(11) +
             RowPaddedScore() + RowExtraColumns() + end;

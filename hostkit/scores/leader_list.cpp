@@ -59,7 +59,7 @@ void SetPartColour(const ListPart& part) {
   if (line.starts_with("@X"))
     ColourCodeToPair(line.substr(line.size() - 2), foreground, background);
   if (line.starts_with("\x1b[")) {
-    Shared().PendingColourSeq = line;
+    CurrentCall().output.pending_colour_seq = line;
     return;
   }
   SetColour(foreground, background);
@@ -84,7 +84,7 @@ void PrintNameAsText(const std::string& name) {
 }  // namespace
 
 std::string RowIndentAndRank(int16_t r) {
-  const int indent = std::max(0, 18 - 6 * Shared().ExtraScoreCount);
+  const int indent = std::max(0, 18 - 6 * CurrentCall().identity.extra_score_count);
   return std::string(static_cast<size_t>(indent), ' ') + RightAligned(util::NumberText(r), 2) +
          ". ";
 }
@@ -117,7 +117,8 @@ std::string RowExtraColumn(int k) {
 
 std::string RowExtraColumns() {
   std::string columns;
-  for (int k = 1; k <= Shared().ExtraScoreCount && k <= 3; ++k) columns += RowExtraColumn(k);
+  for (int k = 1; k <= CurrentCall().identity.extra_score_count && k <= 3; ++k)
+    columns += RowExtraColumn(k);
   return columns;
 }
 
@@ -142,17 +143,17 @@ void BuildListHeaderLines() {
 }
 
 void ShowScoreList() {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   auto& scores = Scores();
   // The rows take 72 columns.
-  const bool switched = shared.ScreenWidth == 40;
+  const bool switched = call.output.screen_width == 40;
   if (switched) SetScreenWidth(80);
   // Not read yet in this call (the game keeps no entry to load at start-up).
   if (scores.PreviousLeaderRecord.empty()) ReadScoreFile(TableFilePath());
   BuildListHeaderLines();
 
-  const int16_t foreground = shared.CurrentForeground;
-  const int16_t background = shared.CurrentBackground;
+  const int16_t foreground = call.output.current_foreground;
+  const int16_t background = call.output.current_background;
   ClearScreen();
   LocateCursor(1, 1);
   PrintText("");
@@ -171,7 +172,7 @@ void ShowScoreList() {
   SetPartColour(kHeading2);
   PrintText(scores.ScoreListHeader2);
 
-  for (int16_t r = 1; r <= shared.ScoreTableSize; ++r) {
+  for (int16_t r = 1; r <= call.settings.score_table_size; ++r) {
     DecodeScoreRecord(r);
     SetPartColour(kRank);
     PrintRowPart(RowIndentAndRank(r));
@@ -179,7 +180,8 @@ void ShowScoreList() {
     PrintNameAsText(RowShownName());
     SetPartColour(kScore);
     PrintRowPart(RowPaddedScore());
-    for (int k = 1; k <= shared.ExtraScoreCount && k <= 3; ++k) PrintRowPart(RowExtraColumn(k));
+    for (int k = 1; k <= call.identity.extra_score_count && k <= 3; ++k)
+      PrintRowPart(RowExtraColumn(k));
     PrintText("");
   }
 

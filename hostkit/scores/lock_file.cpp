@@ -142,7 +142,7 @@ int RequestLock(int fd) {
 // call's end already under way.
 bool CallMustEnd() {
   if (platform::TerminationRequested()) return true;
-  if (Shared().ComPort != 0 && Machine().line->CarrierLost()) return true;
+  if (CurrentCall().settings.com_port != 0 && Machine().line->CarrierLost()) return true;
   return CallMustEndNanos() <= Machine().clock->MonotonicNanos();
 }
 

@@ -41,16 +41,16 @@ double ScoreOfText(std::string text) {
 // print can end the call (the caller hangs up right after quitting), and the game must be in
 // the table by then.
 void StoreAndShowGameScore() {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   StoreGameResult();
 
   PrintText("");
   // The bracketed score shows in light red, without its brackets.
   std::string message = FetchPromptLine(kScoreMessageLine);
-  util::ReplaceAll(message, "@OPTEXT@", ScoreText(shared.CallerScore));
-  shared.HighlightNextLine = 1;
-  shared.HighlightBracketColour = "FF";
-  shared.HighlightOverrideColour = "0C";
+  util::ReplaceAll(message, "@OPTEXT@", ScoreText(call.result.score));
+  call.requests.HighlightNextLine = 1;
+  call.requests.HighlightBracketColour = "FF";
+  call.requests.HighlightOverrideColour = "0C";
   SetColour(10, 0);
   PrintText(message);
 }
@@ -63,25 +63,25 @@ int16_t PlayCountOf(const std::string& record) {
 }  // namespace
 
 void LoadCallerScore() {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   auto& scores = Scores();
-  if (shared.ScoreKind == 0) return;
+  if (call.identity.score_kind == ScoreKind::kNone) return;
   ReadScoreFile(TableFilePath());
-  scores.CallerScoreSlot = FindScoreEntry(shared.UserName);
+  scores.CallerScoreSlot = FindScoreEntry(call.caller.user_name);
 
-  shared.CallerScore = 0;
-  shared.ExtraScoreValue1.clear();
-  shared.ExtraScoreValue2.clear();
-  shared.ExtraScoreValue3.clear();
+  call.result.score = 0;
+  call.result.extra_values[0].clear();
+  call.result.extra_values[1].clear();
+  call.result.extra_values[2].clear();
   scores.CallerGameFile.clear();
   scores.CallerPlayCount = 0;
   if (scores.CallerScoreSlot == 0) return;
 
   DecodeScoreRecord(scores.CallerScoreSlot);
-  shared.CallerScore = ScoreOfText(scores.RowScoreText);
-  shared.ExtraScoreValue1 = scores.RowExtra1;
-  shared.ExtraScoreValue2 = scores.RowExtra2;
-  shared.ExtraScoreValue3 = scores.RowExtra3;
+  call.result.score = ScoreOfText(scores.RowScoreText);
+  call.result.extra_values[0] = scores.RowExtra1;
+  call.result.extra_values[1] = scores.RowExtra2;
+  call.result.extra_values[2] = scores.RowExtra3;
   scores.CallerGameFile = scores.RowGameFile;
   scores.CallerPlayCount = scores.RowPlayCount;
 }
@@ -91,7 +91,8 @@ void StoreGameResult() {
   const std::string path = TableFilePath();
   const ScoreFileHold hold(path);
   ReadScoreFile(path);
-  if (scores.OneEntryPerName == 1) scores.CallerScoreSlot = FindScoreEntry(Shared().UserName);
+  if (scores.OneEntryPerName == 1)
+    scores.CallerScoreSlot = FindScoreEntry(CurrentCall().caller.user_name);
   // The games played are counted on from the table as it is now: a game of the same name on
   // another node since this call read its entry is counted too.
   int16_t played = scores.CallerPlayCount;
@@ -102,7 +103,7 @@ void StoreGameResult() {
   // Every file the game writes is named first: a link that cannot be trusted leaves them all as
   // they were.
   const BulletinFiles bulletins = BulletinTargets();
-  if (Shared().FileSharing == 1)
+  if (CurrentCall().dos.file_sharing == 1)
     for (const std::string* bulletin : {&bulletins.plain, &bulletins.coded})
       if (!bulletin->empty()) RemoveLeftovers(*bulletin);
   // The bulletins show this table and go out before it replaces the old one, under the same
@@ -119,15 +120,16 @@ void StoreGameResult() {
 }
 
 void RecordGameScore() {
-  auto& shared = Shared();
-  const int16_t foreground = shared.CurrentForeground;
-  const int16_t background = shared.CurrentBackground;
+  auto& call = CurrentCall();
+  const int16_t foreground = call.output.current_foreground;
+  const int16_t background = call.output.current_background;
   StoreAndShowGameScore();
 
   const std::string question =
-      FetchPromptLine(shared.ScoreKind == 3 ? kLeaderListQuestion : kScoreListQuestion);
-  shared.HighlightNextLine = 1;
-  shared.InputMaxLength = 1;
+      FetchPromptLine(call.identity.score_kind == ScoreKind::kLeaderList ? kLeaderListQuestion
+                                                                         : kScoreListQuestion);
+  call.requests.HighlightNextLine = 1;
+  call.requests.InputMaxLength = 1;
   SetColour(10, 0);
   std::string answer;
   InputLine(question, answer);

@@ -8,7 +8,7 @@ namespace hostkit {
 // it once.
 void LoadCallerScore();
 
-// Records the game just ended (CallerScore, ExtraScoreValue1-3): merges it into the shared
+// Records the game just ended (the call's GameResult): merges it into the shared
 // table, rewrites the table's file and the bulletins, shows the score and offers the list.
 void RecordGameScore();
 

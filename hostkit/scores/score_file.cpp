@@ -98,15 +98,16 @@ std::string WhoElseMayWrite(const struct stat& info) {
 }  // namespace
 
 std::string TableFilePath() {
-  const auto& shared = Shared();
-  return shared.ScoreKind == 3 ? shared.LeaderFilePath : shared.ScoreFilePath;
+  const auto& call = CurrentCall();
+  return call.identity.score_kind == ScoreKind::kLeaderList ? call.settings.leader_file_path
+                                                            : call.settings.score_file_path;
 }
 
 void TakeScoreFileText(std::string_view text) {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   auto& scores = Scores();
   const auto lines = SplitLines(text);
-  const int rows = shared.ScoreTableSize;
+  const int rows = call.settings.score_table_size;
   if (lines.size() < static_cast<size_t>(rows + kLinesBesideRows))
     throw DoorFailure{kErrPastEndOfFile, kLocShort,
                       "has fewer than " + util::NumberText(rows + kLinesBesideRows) + " lines"};
@@ -140,12 +141,12 @@ void TakeScoreFileText(std::string_view text) {
   scores.ScoreListFooter = std::string(lines[static_cast<size_t>(7 + rows)]);
 
   // Mode 2 adds an entry for every game; mode 3 keeps one unranked entry per caller.
-  if (shared.ScoreKind == 2) scores.OneEntryPerName = 0;
-  if (shared.ScoreKind == 3) {
+  if (call.identity.score_kind == ScoreKind::kEveryGame) scores.OneEntryPerName = 0;
+  if (call.identity.score_kind == ScoreKind::kLeaderList) {
     scores.OneEntryPerName = 1;
-    shared.ScoreOrder = 0;
+    call.identity.score_order = ScoreOrder::kUnordered;
   }
-  TableRow(rows + 1, kLocRow) = shared.DefaultScoreRecord;
+  TableRow(rows + 1, kLocRow) = call.settings.default_score_record;
 }
 
 // The open that reads the file is also the test that it is there.
@@ -165,11 +166,12 @@ void ReadScoreFile(std::string_view path) {
 }
 
 std::string ScoreFileText() {
-  const auto& shared = Shared();
+  const auto& call = CurrentCall();
   const auto& scores = Scores();
   const std::string end = "\r\n";
-  std::string text = LineOneNumber(scores.OneEntryPerName) + LineOneNumber(shared.ScoreOrder) +
-                     LineOneNumber(0) + LineOneNumber(shared.ExtraScoreCount) +
+  std::string text = LineOneNumber(scores.OneEntryPerName) +
+                     LineOneNumber(static_cast<int>(call.identity.score_order)) + LineOneNumber(0) +
+                     LineOneNumber(call.identity.extra_score_count) +
                      LineOneNumber(scores.ScoreEntryCount) +
                      LineOneNumber(scores.ScoreFileKeptNumber) +
                      LineOneNumber(scores.ScoreFileShownNumber) + scores.ScoreFileNote + end;
@@ -177,7 +179,8 @@ std::string ScoreFileText() {
        {&scores.PlainBulletinPath, &scores.CodedBulletinPath, &scores.PreviousLeaderRecord,
         &scores.ScoreListTitle, &scores.ScoreListHeader1, &scores.ScoreListHeader2})
     text += *line + end;
-  for (int row = 1; row <= shared.ScoreTableSize; ++row) text += TableRow(row, kLocRow) + end;
+  for (int row = 1; row <= call.settings.score_table_size; ++row)
+    text += TableRow(row, kLocRow) + end;
   text += scores.ScoreListFooter + end;
   return text;
 }
@@ -194,7 +197,7 @@ void WriteScoreFile(std::string_view path) {
                                                platform::DoorFileKind::kScoreTable)) +
                                            " bytes, so it is left as it was")};
   const std::string resolved = FileLayerPath(path, kLocWrite);
-  if (!Holds(resolved) && Shared().FileSharing == 1 && FileExists(path) == 1) {
+  if (!Holds(resolved) && CurrentCall().dos.file_sharing == 1 && FileExists(path) == 1) {
     ScoreFileHold hold(path);
     ReplaceFile(resolved, path, text, kLocWrite);
     return;
@@ -203,7 +206,7 @@ void WriteScoreFile(std::string_view path) {
 }
 
 ScoreFileHold::ScoreFileHold(std::string_view path) {
-  if (Shared().FileSharing != 1) return;
+  if (CurrentCall().dos.file_sharing != 1) return;
   const std::string resolved = FileLayerPath(path, kLocHold);
   if (Holds(resolved)) return;
   // A missing table stops the door before its lock file is made.

@@ -81,7 +81,7 @@ void DecodeScoreRecord(int16_t row) {
     rest.remove_prefix(comma + 1);
   }
   const auto field = [&](int16_t n) { return std::string(fields[static_cast<size_t>(n - 1)]); };
-  const int16_t extras = Shared().ExtraScoreCount;
+  const int extras = CurrentCall().identity.extra_score_count;
   scores.RowScoreText = field(1);
   scores.RowName = std::string(NameTheTableHolds(fields[1]));
   if (extras >= 1) scores.RowExtra1 = field(3);
@@ -95,13 +95,13 @@ void DecodeScoreRecord(int16_t row) {
 
 // All three extra values are written, whatever the game shows of them.
 std::string BuildCallerRecord() {
-  const auto& shared = Shared();
+  const auto& call = CurrentCall();
   const auto& scores = Scores();
-  return ScoreText(shared.CallerScore) + "," + FieldText(shared.UserName) + "," +
-         FieldText(shared.ExtraScoreValue1) + "," + FieldText(shared.ExtraScoreValue2) + "," +
-         FieldText(shared.ExtraScoreValue3) + ",," + util::NumberText(scores.RecordSpareNumber) +
-         "," + FieldText(scores.CallerGameFile) + "," + util::NumberText(scores.CallerPlayCount) +
-         "," + SystemDateText();
+  return ScoreText(call.result.score) + "," + FieldText(call.caller.user_name) + "," +
+         FieldText(call.result.extra_values[0]) + "," + FieldText(call.result.extra_values[1]) +
+         "," + FieldText(call.result.extra_values[2]) + ",," +
+         util::NumberText(scores.RecordSpareNumber) + "," + FieldText(scores.CallerGameFile) + "," +
+         util::NumberText(scores.CallerPlayCount) + "," + SystemDateText();
 }
 
 void EncodeCallerRecord() {

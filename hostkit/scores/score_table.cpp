@@ -23,11 +23,11 @@ constexpr int16_t kKeptFields = 8;
 // Whether the new score takes the place of the row's old one: any new row, any score when the
 // table is not ranked, and a score at least as good as the old one.
 bool ReplacesOldScore(bool new_row, double old_score) {
-  const auto& shared = Shared();
-  const double score = shared.CallerScore;
-  if (new_row || shared.ScoreOrder == 0) return true;
-  if (shared.ScoreOrder == 1) return score >= old_score;
-  if (shared.ScoreOrder == -1) return score <= old_score;
+  const auto& call = CurrentCall();
+  const double score = call.result.score;
+  if (new_row || call.identity.score_order == ScoreOrder::kUnordered) return true;
+  if (call.identity.score_order == ScoreOrder::kHighestFirst) return score >= old_score;
+  if (call.identity.score_order == ScoreOrder::kLowestFirst) return score <= old_score;
   return false;
 }
 
@@ -44,7 +44,7 @@ std::string KeptFields(const std::string& record) {
 // name that an earlier table kept is the same caller's.
 int16_t FindScoreEntry(std::string_view name) {
   const std::string wanted = FieldText(NameTheTableHolds(name));
-  const int last = Shared().ScoreTableSize + 1;
+  const int last = CurrentCall().settings.score_table_size + 1;
   for (int row = 1; row <= last; ++row)
     if (NameTheTableHolds(util::GetField(TableRow(row, kLocFind), ",", 2)) == wanted)
       return static_cast<int16_t>(row);
@@ -52,10 +52,10 @@ int16_t FindScoreEntry(std::string_view name) {
 }
 
 void UpdateScoreTable() {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   auto& scores = Scores();
   if (scores.CallerScoreSlot == 0 && scores.OneEntryPerName == 1)
-    scores.CallerScoreSlot = FindScoreEntry(shared.UserName);
+    scores.CallerScoreSlot = FindScoreEntry(call.caller.user_name);
 
   bool new_row = false;
   if (scores.CallerScoreSlot == 0 || scores.OneEntryPerName == 0) {
@@ -72,16 +72,16 @@ void UpdateScoreTable() {
   }
 
   SortScoreTable();
-  if (scores.ScoreEntryCount > shared.ScoreTableSize)
-    scores.ScoreEntryCount = shared.ScoreTableSize;
-  if (scores.OneEntryPerName == 1) scores.CallerScoreSlot = FindScoreEntry(shared.UserName);
+  if (scores.ScoreEntryCount > call.settings.score_table_size)
+    scores.ScoreEntryCount = call.settings.score_table_size;
+  if (scores.OneEntryPerName == 1) scores.CallerScoreSlot = FindScoreEntry(call.caller.user_name);
 }
 
 // Passes from the bottom up until one swaps nothing; only a strictly better score moves up.
 void SortScoreTable() {
-  const auto& shared = Shared();
+  const auto& call = CurrentCall();
   const int count = Scores().ScoreEntryCount;
-  if (count < 2 || shared.ScoreOrder == 0) return;
+  if (count < 2 || call.identity.score_order == ScoreOrder::kUnordered) return;
   bool swapped = true;
   while (swapped) {
     swapped = false;
@@ -91,7 +91,9 @@ void SortScoreTable() {
       const double above = SortKey(upper);
       const double below = SortKey(lower);
       const bool out_of_order =
-          shared.ScoreOrder == 1 ? above < below : shared.ScoreOrder == -1 && above > below;
+          call.identity.score_order == ScoreOrder::kHighestFirst
+              ? above < below
+              : call.identity.score_order == ScoreOrder::kLowestFirst && above > below;
       if (out_of_order) {
         std::swap(upper, lower);
         swapped = true;

@@ -43,28 +43,27 @@ void CancelCommandLineTransport(TransportChoice& transport) {
   transport.fd = -1;
 }
 
-void ApplyWord(std::string_view word, StartInputs& inputs, SharedRecord& shared,
-               TransportChoice& transport) {
+void ApplyWord(std::string_view word, StartInputs& inputs, Call& call, TransportChoice& transport) {
   using Kind = TransportChoice::Kind;
   std::string_view value;
   if (word == "LOCAL") {
     inputs.UseDropFile = 0;
-    shared.ComPort = 0;
+    call.settings.com_port = 0;
     CancelCommandLineTransport(transport);
   } else if (word == "COLOR") {
-    shared.ColourOption = 1;
+    call.settings.colour_option = 1;
   } else if (word == "NOCOLOR") {
-    shared.ColourOption = 0;
+    call.settings.colour_option = 0;
   } else if (word == "MUSIC") {
-    shared.MusicOption = 1;
+    call.settings.music_option = 1;
   } else if (word == "NOMUSIC") {
-    shared.MusicOption = 0;
+    call.settings.music_option = 0;
   } else if (word == "SOUND") {
-    shared.SoundOption = 1;
+    call.settings.sound_option = 1;
   } else if (word == "NOSOUND") {
-    shared.SoundOption = 0;
+    call.settings.sound_option = 0;
   } else if (word == "FOSSIL") {
-    shared.UseFossil = 1;
+    call.dos.use_fossil = 1;
   } else if (word == "MIXEDCASE") {
     inputs.MixedCaseNames = 1;
   } else if (word == "VTKEYS") {
@@ -82,17 +81,17 @@ void ApplyWord(std::string_view word, StartInputs& inputs, SharedRecord& shared,
     transport.fd = StartNumber32(value, kLocSocketWord);
     transport.chosen_on_command_line = true;
   } else if (TakeValue(word, "PORT:", value)) {
-    shared.ComPort = StartNumber16(value, kLocPortWord);
-    if (shared.ComPort == 0) CancelCommandLineTransport(transport);
+    call.settings.com_port = StartNumber16(value, kLocPortWord);
+    if (call.settings.com_port == 0) CancelCommandLineTransport(transport);
   } else if (TakeValue(word, "IRQ:", value)) {
-    shared.ComIrq = StartNumber16(value, kLocIrqWord);
+    call.dos.com_irq = StartNumber16(value, kLocIrqWord);
   } else if (TakeValue(word, "NAME:", value)) {
     // One word only: a name with a blank in it ends at the blank.
-    shared.UserName = std::string(value);
+    call.caller.user_name = std::string(value);
   } else if (TakeValue(word, "NODE:", value)) {
-    shared.NodeNumber = StartNumber16(value, kLocNodeWord);
+    call.caller.node_number = StartNumber16(value, kLocNodeWord);
   } else if (TakeValue(word, "SECS:", value)) {
-    shared.TimeAllowedSeconds = StartNumber32(value, kLocSecsWord);
+    call.time_rules.allowed_seconds = StartNumber32(value, kLocSecsWord);
   }
 }
 
@@ -126,12 +125,12 @@ void SplitCommandLine(const std::vector<std::string>& raw_args, StartInputs& inp
   }
 }
 
-void ApplyCommandWords(StartInputs& inputs, SharedRecord& shared, TransportChoice& transport) {
+void ApplyCommandWords(StartInputs& inputs, Call& call, TransportChoice& transport) {
   for (int16_t i = 1; i <= inputs.CommandWordCount; ++i) {
     const std::string& word = inputs.CommandWords[static_cast<size_t>(i)];
     // A number its field cannot hold: the sysop is told which word it was.
     try {
-      ApplyWord(word, inputs, shared, transport);
+      ApplyWord(word, inputs, call, transport);
     } catch (DoorFailure& failure) {
       if (failure.detail.empty()) failure.detail = "Command word: " + word;
       throw;

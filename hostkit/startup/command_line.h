@@ -19,6 +19,6 @@ void SplitCommandLine(const std::vector<std::string>& args, StartInputs& inputs)
 // Applies the keywords of words 1 to CommandWordCount in order, later words winning. STDIO and
 // SOCKET:n choose the caller's transport; LOCAL, or a PORT:n that names no port, undoes that.
 // VTKEYS reads the caller's keys as today's terminals send them.
-void ApplyCommandWords(StartInputs& inputs, SharedRecord& shared, TransportChoice& transport);
+void ApplyCommandWords(StartInputs& inputs, Call& call, TransportChoice& transport);
 
 }  // namespace hostkit

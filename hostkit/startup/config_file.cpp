@@ -15,7 +15,7 @@ constexpr int32_t kLocConfigRead = 60931;
 
 }  // namespace
 
-void ReadConfigFile(std::string_view path, SharedRecord& shared) {
+void ReadConfigFile(std::string_view path, Call& call) {
   const std::string text =
       ReadRequiredFile(path, platform::DoorFileKind::kConfiguration, kLocConfigOpen);
   std::string_view rest(text);
@@ -30,9 +30,9 @@ void ReadConfigFile(std::string_view path, SharedRecord& shared) {
     // Sysops write the file on DOS and on Linux alike: CR LF or LF.
     if (!line.empty() && line.back() == '\r') line.pop_back();
   }
-  shared.DropFilePath = lines[0];
-  shared.BoardName = lines[1];
-  shared.SysopName = lines[2];
+  call.settings.drop_file_path = lines[0];
+  call.caller.board_name = lines[1];
+  call.caller.sysop_name = lines[2];
 }
 
 }  // namespace hostkit

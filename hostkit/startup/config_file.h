@@ -3,13 +3,13 @@
 
 #include <string_view>
 
-#include "hostkit/shared.h"
+#include "hostkit/call.h"
 
 namespace hostkit {
 
 // Reads lines 1-3 into DropFilePath (as written), BoardName and SysopName. A missing file stops
 // the door with its name; a file with fewer lines is a run-time failure; later lines are the
 // sysop's own.
-void ReadConfigFile(std::string_view path, SharedRecord& shared);
+void ReadConfigFile(std::string_view path, Call& call);
 
 }  // namespace hostkit

@@ -21,7 +21,7 @@ ConsoleOwner OwnerAfterCommandWords(const StartInputs& inputs, const TransportCh
 
 ConsoleOwner OwnerFromArguments(const std::vector<std::string>& args) {
   StartInputs inputs;
-  SharedRecord scratch;
+  Call scratch;
   TransportChoice transport;
   SplitCommandLine(args, inputs);
   try {

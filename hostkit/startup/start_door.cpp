@@ -71,7 +71,7 @@ constexpr int32_t kLocLineOpen = 60960;
 // A time warning given since warned_before (the minutes last warned then) is on the caller's
 // screen: it stays to be read before a clear.
 void HoldNewWarning(int16_t warned_before) {
-  const int16_t warned = Shared().LastWarnedMinutes;
+  const int16_t warned = CurrentCall().time_rules.last_warned_minutes;
   if (warned > 0 && warned != warned_before)
     HoldForReading(Machine().clock->MonotonicNanos(), HoldKey::kPolled);
 }
@@ -96,26 +96,26 @@ int16_t SystemVersion() {
 // The door cannot run: a local message through the fatal stop. Colour, music and sound are on
 // so that the closing screen after it looks as it should; no port has been opened.
 [[noreturn]] void StopWithPromptLine(int16_t prompt_line) {
-  auto& shared = Shared();
-  shared.AnsiEnabled = 1;
-  shared.MusicEnabled = 1;
-  shared.SoundEnabled = 1;
+  auto& call = CurrentCall();
+  call.caller.ansi_enabled = 1;
+  call.settings.music_enabled = 1;
+  call.settings.sound_enabled = 1;
   FatalStop(FetchPromptLine(prompt_line));
 }
 
 // STDIO and SOCKET:n win over what the drop file said about the port: the caller is remote,
 // and a remote call always has a port number.
-void KeepCommandLineTransport(const TransportChoice& chosen, SharedRecord& shared,
+void KeepCommandLineTransport(const TransportChoice& chosen, Call& call,
                               TransportChoice& transport) {
   if (!chosen.chosen_on_command_line) return;
   transport.kind = chosen.kind;
   transport.fd = chosen.fd;
   transport.chosen_on_command_line = true;
-  if (shared.ComPort == 0) shared.ComPort = 1;
+  if (call.settings.com_port == 0) call.settings.com_port = 1;
 }
 
 // The transport start-up chose, as the machine knows it.
-platform::LineRequest LineRequestFor(const SharedRecord& shared, const TransportChoice& transport) {
+platform::LineRequest LineRequestFor(const Call& call, const TransportChoice& transport) {
   using Kind = TransportChoice::Kind;
   using Wanted = platform::LineRequest::Kind;
   platform::LineRequest request;
@@ -134,19 +134,18 @@ platform::LineRequest LineRequestFor(const SharedRecord& shared, const Transport
       break;
   }
   request.fd = transport.fd;
-  request.com_port = shared.ComPort;
-  request.flow_control = shared.FlowControl;
-  request.use_fossil = shared.UseFossil;
-  request.com_irq = shared.ComIrq;
+  request.com_port = call.settings.com_port;
+  request.flow_control = call.dos.flow_control;
+  request.use_fossil = call.dos.use_fossil;
+  request.com_irq = call.dos.com_irq;
   return request;
 }
 
 // Opens the caller's side as the settings say: a remote call that named no transport is on a
 // serial port. A line that cannot be opened is a failure the trap reports, never a silent end.
-void OpenCallerLine(SharedRecord& shared) {
-  auto& call = CurrentCall();
+void OpenCallerLine(Call& call) {
   auto& transport = call.transport;
-  if (shared.ComPort == 0) {
+  if (call.settings.com_port == 0) {
     transport.kind = TransportChoice::Kind::kNone;
     transport.fd = -1;
   } else if (transport.kind == TransportChoice::Kind::kNone) {
@@ -157,14 +156,14 @@ void OpenCallerLine(SharedRecord& shared) {
   auto& machine = Machine();
   if (machine.open_line) {
     const platform::LineOpenResult opened =
-        machine.open_line(machine, LineRequestFor(shared, transport));
+        machine.open_line(machine, LineRequestFor(call, transport));
     if (!opened.opened) throw DoorFailure{kErrDeviceUnavailable, kLocLineOpen};
   }
-  call.guard.port_opened = shared.ComPort != 0;
+  call.guard.port_opened = call.settings.com_port != 0;
   // A send that waits for the caller still watches the time limits.
   Machine().line->SetRoomWait(WaitForRoom);
   Machine().line->SetCarrierWatch(0);
-  if (shared.ComPort != 0) Machine().line->SetCarrierWatch(1);
+  if (call.settings.com_port != 0) Machine().line->SetCarrierWatch(1);
   // A new line: the flush of type-ahead that follows looks once and does not wait.
   NoteActivity();
 }
@@ -173,7 +172,7 @@ void OpenCallerLine(SharedRecord& shared) {
 
 // Readies the door for the caller, or stops it with a message for the sysop.
 void StartDoor(const std::vector<std::string>& args) {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   StartInputs inputs;
 
   // Failures reach the library's trap through the frame the game runs the call in (RunCall).
@@ -181,7 +180,7 @@ void StartDoor(const std::vector<std::string>& args) {
   // settle already; until the owner is known the screen's writes are held.
   SettleConsole(OwnerFromArguments(args));
   PrepareLocalScreen();
-  SetBuiltInValues(shared);
+  SetBuiltInValues(call);
 
   // The prompt-text file and the error log live in the LIB directory.
   const char* lib = std::getenv("LIB");
@@ -192,20 +191,20 @@ void StartDoor(const std::vector<std::string>& args) {
   std::string folder = lib;
   // On Linux the directory may end in '/' as well.
   if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
-  shared.PromptFilePath = folder + "HOSTKIT.TXT";
-  shared.ErrorLogPath = folder + "HOSTKIT.ERR";
-  for (auto& slot : shared.PromptLineCache) slot.clear();
+  call.settings.prompt_file_path = folder + "HOSTKIT.TXT";
+  call.settings.error_log_path = folder + "HOSTKIT.ERR";
+  for (auto& slot : call.settings.prompt_line_cache) slot.clear();
 
   // Too old an operating system.
   if (SystemVersion() < kOldestSystem) StopWithPromptLine(kOldSystemLine);
 
   // Break keys, random numbers, file sharing.
   HookBreakKeys();
-  shared.StartSeconds = util::ClockTextToSeconds(SystemTimeText());
+  call.time_rules.start_seconds = util::ClockTextToSeconds(SystemTimeText());
   StartTimeAllowance();
   SeedRandomFromSystem();
-  shared.FileSharing = SharingLoaded() == -1 ? 1 : 0;
-  if (shared.FileSharing == 1) SetSharingRetries(10, 1);
+  call.dos.file_sharing = SharingLoaded() == -1 ? 1 : 0;
+  if (call.dos.file_sharing == 1) SetSharingRetries(10, 1);
 
   // Without the prompt-text file no message can be shown. It is read once, whole, here.
   std::string unusable;
@@ -215,89 +214,93 @@ void StartDoor(const std::vector<std::string>& args) {
     case PromptFileState::kMissing:
       StopWithFixedLines("File: HOSTKIT.TXT is missing!  Please see SYSOP.DOC.",
                          "Put HOSTKIT.TXT in AUTOEXEC.BAT's <SET LIB=> directory.",
-                         "Looked for: " + LookedFor(shared.PromptFilePath), /*log_known=*/true);
+                         "Looked for: " + LookedFor(call.settings.prompt_file_path),
+                         /*log_known=*/true);
     case PromptFileState::kUnusable:
       StopWithFixedLines("File: HOSTKIT.TXT cannot be read (" + unusable + ").",
                          "Put a readable HOSTKIT.TXT in AUTOEXEC.BAT's <SET LIB=> directory.",
-                         "Looked for: " + LookedFor(shared.PromptFilePath), /*log_known=*/true);
+                         "Looked for: " + LookedFor(call.settings.prompt_file_path),
+                         /*log_known=*/true);
   }
 
   // Environment, command line, configuration path, keywords.
-  ReadEnvironment(inputs, shared);
+  ReadEnvironment(inputs, call);
   SplitCommandLine(args, inputs);
   if (inputs.CommandWords[1].empty()) StopWithPromptLine(kNoConfigLine);
   inputs.ConfigPath = ReplacePathPlaceholders(inputs.CommandWords[1], inputs);
   inputs.UseDropFile = 1;
-  shared.ColourOption = -1;
-  shared.MusicOption = -1;
-  shared.SoundOption = -1;
+  call.settings.colour_option = -1;
+  call.settings.music_option = -1;
+  call.settings.sound_option = -1;
   auto& transport = CurrentCall().transport;
   transport = TransportChoice{};
-  ApplyCommandWords(inputs, shared, transport);
+  ApplyCommandWords(inputs, call, transport);
   CurrentCall().keys.vt_keys = inputs.VtKeys == 1;
 
   // The multitasker gets its first time slice back; the closing screen's line 1.
-  shared.MultitaskerPresent = DetectMultitasker() == -1 ? 1 : 0;
-  if (shared.MultitaskerPresent == 1) ReleaseTimeSlice();
-  shared.PromptLine1 = FetchPromptLine(kFirstPromptLine);
+  call.dos.multitasker_present = DetectMultitasker() == -1 ? 1 : 0;
+  if (call.dos.multitasker_present == 1) ReleaseTimeSlice();
+  call.settings.prompt_line1 = FetchPromptLine(kFirstPromptLine);
 
   // The configuration file. It is read whole and closed here: nothing later reads it.
-  ReadConfigFile(inputs.ConfigPath, shared);
+  ReadConfigFile(inputs.ConfigPath, call);
   // A board that passes the drop file's path names it on the command line instead.
-  if (!inputs.DropPathWord.empty()) shared.DropFilePath = inputs.DropPathWord;
-  shared.DropFilePath = ReplacePathPlaceholders(util::UpperCase(shared.DropFilePath), inputs);
-  if (shared.UserName == "SYSOP") shared.UserName = shared.SysopName;
+  if (!inputs.DropPathWord.empty()) call.settings.drop_file_path = inputs.DropPathWord;
+  call.settings.drop_file_path =
+      ReplacePathPlaceholders(util::UpperCase(call.settings.drop_file_path), inputs);
+  if (call.caller.user_name == "SYSOP") call.caller.user_name = call.caller.sysop_name;
 
   // The drop file may change the name, the speed, the port, the node, the colours and the
   // time allowed; a transport chosen on the command line outranks its port.
-  shared.FlowControl = 3;
+  call.dos.flow_control = 3;
   const TransportChoice chosen = transport;
   // Only DOOR32.SYS can put the caller on standard output.
   if (inputs.UseDropFile == 1 && !chosen.chosen_on_command_line &&
-      !DropFileChoosesTransport(shared.DropFilePath))
+      !DropFileChoosesTransport(call.settings.drop_file_path))
     SettleConsole(ConsoleOwner::kSysop);
   if (inputs.UseDropFile == 1) LoadDropFile();
-  KeepCommandLineTransport(chosen, shared, transport);
+  KeepCommandLineTransport(chosen, call, transport);
   // The sysop's cap holds whatever the drop file gave (some boards always write the same time).
-  if (inputs.MaxMinutes > 0 && shared.TimeAllowedSeconds > inputs.MaxMinutes * 60)
-    shared.TimeAllowedSeconds = inputs.MaxMinutes * 60;
+  if (inputs.MaxMinutes > 0 && call.time_rules.allowed_seconds > inputs.MaxMinutes * 60)
+    call.time_rules.allowed_seconds = inputs.MaxMinutes * 60;
 
   // The name as the other callers will see it, and as the table can hold it.
-  shared.UserName = util::UpperCase(NameTheTableHolds(shared.UserName));
-  if (inputs.MixedCaseNames == 1) shared.UserName = ProperCase(shared.UserName);
+  call.caller.user_name = util::UpperCase(NameTheTableHolds(call.caller.user_name));
+  if (inputs.MixedCaseNames == 1) call.caller.user_name = ProperCase(call.caller.user_name);
 
   // A local call has colour, music and sound unless the command line said no.
-  if (shared.ComPort == 0) {
-    shared.UseFossil = 0;
-    shared.FlowControl = 0;
-    shared.LocalMode = 1;
-    if (shared.NodeNumber == 0) shared.NodeNumber = 1;
-    shared.AnsiEnabled = static_cast<int16_t>(std::abs(shared.ColourOption));
-    shared.MusicEnabled = static_cast<int16_t>(std::abs(shared.MusicOption));
-    shared.SoundEnabled = static_cast<int16_t>(std::abs(shared.SoundOption));
+  if (call.settings.com_port == 0) {
+    call.dos.use_fossil = 0;
+    call.dos.flow_control = 0;
+    call.caller.local_mode = 1;
+    if (call.caller.node_number == 0) call.caller.node_number = 1;
+    call.caller.ansi_enabled = static_cast<int16_t>(std::abs(call.settings.colour_option));
+    call.settings.music_enabled = static_cast<int16_t>(std::abs(call.settings.music_option));
+    call.settings.sound_enabled = static_cast<int16_t>(std::abs(call.settings.sound_option));
   }
 
   // The caller's line, the score files' names, the status bar's texts.
-  OpenCallerLine(shared);
-  shared.ScoreFilePath = shared.GameBaseName + ".SCR";
-  shared.LeaderFilePath = shared.GameBaseName + ".LDR";
-  PrepareStatusTexts(shared);
+  OpenCallerLine(call);
+  call.settings.score_file_path = call.identity.base_name + ".SCR";
+  call.settings.leader_file_path = call.identity.base_name + ".LDR";
+  PrepareStatusTexts(call);
 
   // A clean start on both screens, and the bar. The flush's poll is the first time check: a
   // caller with under four minutes left is warned there, and the warning stays to be read
   // before the clear.
-  int16_t warned = shared.LastWarnedMinutes;
+  int16_t warned = call.time_rules.last_warned_minutes;
   FlushKeys();
   HoldNewWarning(warned);
-  shared.MinutesLeft = 0;
+  call.time_rules.minutes_left = 0;
   ClearScreen();
-  warned = shared.LastWarnedMinutes;
-  shared.StartTimeText = SystemTimeText();
+  warned = call.time_rules.last_warned_minutes;
+  call.time_rules.start_time_text = SystemTimeText();
   ShowStatusLine();
 
   // The caller's earlier score, and the record that fills the table's spare row.
   LoadCallerScore();
-  shared.DefaultScoreRecord = "0," + FetchPromptLine(kNobodyLine) + ",0,0,,,1,,0,01-01-1980";
+  call.settings.default_score_record =
+      "0," + FetchPromptLine(kNobodyLine) + ",0,0,,,1,,0,01-01-1980";
 
   // A game that cannot be recorded is refused before it is played: the table has named its
   // bulletins by now.

@@ -1,4 +1,4 @@
-// The door's start-up: the record's built-in values, the prompt-text file, the environment, the
+// The door's start-up: the call's built-in values, the prompt-text file, the environment, the
 // command line, the configuration file, the drop file, the caller's line and the local screen
 // made ready.
 #pragma once

@@ -57,21 +57,21 @@ int32_t StartNumber32(std::string_view text, int32_t location) {
 
 // The environment's part of the configuration, read before the command line, which may
 // override it.
-void ReadEnvironment(StartInputs& inputs, SharedRecord& shared) {
+void ReadEnvironment(StartInputs& inputs, Call& call) {
   if (const char* node = Variable("NODE")) inputs.NodeEnv = node;
   if (const char* drive = Variable("DRIVE")) inputs.DriveEnv = drive;
   if (const char* directory = Variable("DIRECTORY")) inputs.DirectoryEnv = directory;
   if (const char* fossil = Variable("FOSSIL"))
-    shared.UseFossil = NumberVariable(
+    call.dos.use_fossil = NumberVariable(
         "FOSSIL", fossil, [](const char* v) { return StartNumber16(v, kLocFossilVariable); });
   if (const char* port = Variable("PORT"))
-    shared.ComPort = NumberVariable(
+    call.settings.com_port = NumberVariable(
         "PORT", port, [](const char* v) { return StartNumber16(v, kLocPortVariable); });
   if (const char* irq = Variable("IRQ"))
-    shared.ComIrq =
+    call.dos.com_irq =
         NumberVariable("IRQ", irq, [](const char* v) { return StartNumber16(v, kLocIrqVariable); });
   // Any other value than 0 asks for the FOSSIL driver.
-  if (shared.UseFossil != 0) shared.UseFossil = 1;
+  if (call.dos.use_fossil != 0) call.dos.use_fossil = 1;
 }
 
 // The sysop's placeholders in a configured path.

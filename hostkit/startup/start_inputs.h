@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "hostkit/shared.h"
+#include "hostkit/call.h"
 
 namespace hostkit {
 
@@ -43,7 +43,7 @@ int16_t StartNumber16(std::string_view text, int32_t location);
 int32_t StartNumber32(std::string_view text, int32_t location);
 
 // NODE, DRIVE, DIRECTORY, FOSSIL, PORT and IRQ; an absent variable leaves its field as it is.
-void ReadEnvironment(StartInputs& inputs, SharedRecord& shared);
+void ReadEnvironment(StartInputs& inputs, Call& call);
 
 // The path with every %NODE%, %DRIVE% and %DIRECTORY% replaced by the environment's value.
 std::string ReplacePathPlaceholders(std::string path, const StartInputs& inputs);

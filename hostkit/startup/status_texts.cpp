@@ -19,16 +19,17 @@ void Overwrite(std::string& text, size_t at, std::string_view part) {
 
 }  // namespace
 
-void PrepareStatusTexts(SharedRecord& shared) {
-  const std::string title = shared.GameTitle + " " + shared.GameVersion;
-  const auto name_length = static_cast<int64_t>(shared.UserName.size());
-  Overwrite(shared.StatusText40, 0, shared.UserName);
-  Overwrite(shared.StatusText80, 0, shared.UserName);
+void PrepareStatusTexts(Call& call) {
+  const std::string title = call.identity.title + " " + call.identity.version;
+  const auto name_length = static_cast<int64_t>(call.caller.user_name.size());
+  Overwrite(call.time_rules.status_text.narrow, 0, call.caller.user_name);
+  Overwrite(call.time_rules.status_text.wide, 0, call.caller.user_name);
   // The title sits about midway between the name and the end of the bar.
-  const int64_t half =
-      util::RoundHalfEven((static_cast<double>(title.size() + shared.UserName.size()) + 2.49) / 2);
+  const int64_t half = util::RoundHalfEven(
+      (static_cast<double>(title.size() + call.caller.user_name.size()) + 2.49) / 2);
   const int64_t column = name_length + 40 - half;
-  Overwrite(shared.StatusText80, static_cast<size_t>(column < 1 ? 0 : column - 1), title);
+  Overwrite(call.time_rules.status_text.wide, static_cast<size_t>(column < 1 ? 0 : column - 1),
+            title);
 }
 
 }  // namespace hostkit

@@ -94,7 +94,7 @@ void CheckTable() {
   // open for writing (the folder check above covers making it).
   const std::string lock = LockFilePath(path);
   struct stat info {};
-  if (Shared().FileSharing == 1 && lstat(lock.c_str(), &info) == 0)
+  if (CurrentCall().dos.file_sharing == 1 && lstat(lock.c_str(), &info) == 0)
     if (const int err = AccessError(lock, R_OK | W_OK); err != 0)
       CannotWrite(dos_name + ".LCK", err, "the file " + Refusal(err), kLocTableCheck);
 }
@@ -109,7 +109,7 @@ void CheckBulletins() {
 }
 
 void CheckErrorLog() {
-  const std::string& dos_name = Shared().ErrorLogPath;
+  const std::string& dos_name = CurrentCall().settings.error_log_path;
   const std::string path = platform::ResolveDosPath(dos_name);
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
@@ -142,7 +142,7 @@ std::string DoorUserName() {
 void CheckDoorCanWrite() {
   // The log first: the report of any other fault goes there.
   CheckErrorLog();
-  if (Shared().ScoreKind == 0) return;
+  if (CurrentCall().identity.score_kind == ScoreKind::kNone) return;
   CheckTable();
   CheckBulletins();
 }

@@ -92,8 +92,8 @@ TEST(GameFlow, PlayingAgainAfterQuitKeepsThePuzzleAndZeroesTheCounters) {
   // The new game shows the puzzle that was on the screen at Q, with the counters at 0.
   EXPECT_EQ(records[2], records[1]);
   EXPECT_TRUE(Has(score_rows[2], "(0 out of 0) Your score is: 0"));
-  EXPECT_EQ(game.call().shared().ExtraScoreValue1, " 0");
-  EXPECT_EQ(game.call().shared().ExtraScoreValue2, " 0");
+  EXPECT_EQ(game.call().call().result.extra_values[0], " 0");
+  EXPECT_EQ(game.call().call().result.extra_values[1], " 0");
   EXPECT_TRUE(Has(game.sent(), "Your score for this game: 10"));
 }
 

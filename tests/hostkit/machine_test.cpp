@@ -21,7 +21,7 @@
 
 namespace {
 
-using hostkit::Shared;
+using hostkit::CurrentCall;
 using testing_support::FakeCall;
 using testing_support::Screen;
 
@@ -100,8 +100,8 @@ TEST_F(LocalScreen, CursorOnStatusRowScrollsTextAreaAndContinuesAtRow24) {
     if (text_window) hostkit::SetLocalTextWindow(1, 24);
     FillRows();
     hostkit::KeepStatusRowFree();
-    EXPECT_EQ(Shared().CursorRow, 24);
-    EXPECT_EQ(Shared().CursorColumn, 1);
+    EXPECT_EQ(CurrentCall().output.cursor_row, 24);
+    EXPECT_EQ(CurrentCall().output.cursor_column, 1);
     hostkit::ConsoleWrite("next");
     look.Feed(fresh.console().output());
     EXPECT_EQ(look.Row(1), "row 2");
@@ -120,8 +120,8 @@ TEST_F(LocalScreen, CursorInTextAreaLeavesTheScreenAlone) {
   call.console().ClearOutput();
   hostkit::KeepStatusRowFree();
   EXPECT_EQ(call.console().output(), "");
-  EXPECT_EQ(Shared().CursorRow, 24);
-  EXPECT_EQ(Shared().CursorColumn, 10);
+  EXPECT_EQ(CurrentCall().output.cursor_row, 24);
+  EXPECT_EQ(CurrentCall().output.cursor_column, 10);
 }
 
 TEST_F(LocalScreen, WindowScrollsMoveOnlyTheirRowsAndKeepTheCursor) {
@@ -151,8 +151,8 @@ TEST_F(LocalScreen, ClearingTheTextAreaKeepsTheStatusRowAndTakesTheColour) {
   hostkit::SetLocalTextWindow(1, 24);
   hostkit::SetLocalColour(14, 1);
   hostkit::ClearLocalTextArea();
-  Shared().CursorRow = 1;
-  Shared().CursorColumn = 1;
+  CurrentCall().output.cursor_row = 1;
+  CurrentCall().output.cursor_column = 1;
   hostkit::StoreCursor();
   hostkit::ConsoleWrite("top");
   Look();
@@ -165,14 +165,14 @@ TEST_F(LocalScreen, ClearingTheTextAreaKeepsTheStatusRowAndTakesTheColour) {
 }
 
 TEST_F(LocalScreen, StoredCursorIsWhereTheNextWriteGoes) {
-  Shared().CursorRow = 7;
-  Shared().CursorColumn = 30;
+  CurrentCall().output.cursor_row = 7;
+  CurrentCall().output.cursor_column = 30;
   hostkit::StoreCursor();
   hostkit::ConsoleWrite("here");
-  Shared().CursorRow = 0;
+  CurrentCall().output.cursor_row = 0;
   hostkit::ReadCursor();
-  EXPECT_EQ(Shared().CursorRow, 7);
-  EXPECT_EQ(Shared().CursorColumn, 34);
+  EXPECT_EQ(CurrentCall().output.cursor_row, 7);
+  EXPECT_EQ(CurrentCall().output.cursor_column, 34);
   EXPECT_EQ(Look().At(7, 30).text, "h");
 }
 
@@ -278,8 +278,8 @@ TEST(PlayTone, SoundsOnlyWhenTheSoundSettingsAllow) {
   for (Case c : {Case{0, 1, false}, Case{1, 0, true}, Case{-1, 1, true}, Case{-1, 0, false}}) {
     SCOPED_TRACE(testing::Message() << c.option << " " << c.enabled);
     FakeCall call;
-    Shared().SoundOption = c.option;
-    Shared().SoundEnabled = c.enabled;
+    CurrentCall().settings.sound_option = c.option;
+    CurrentCall().settings.sound_enabled = c.enabled;
     hostkit::PlayTone(440, 9);
     ASSERT_EQ(call.speaker().tones.size(), c.sounds ? 1u : 0u);
     if (c.sounds) {

@@ -15,9 +15,9 @@
 
 namespace {
 
+using hostkit::CurrentCall;
 using hostkit::DoorFailure;
 using hostkit::FetchPromptLine;
-using hostkit::Shared;
 
 class PromptFile : public ::testing::Test {
  protected:
@@ -38,7 +38,7 @@ class PromptFile : public ::testing::Test {
 
 TEST_F(PromptFile, ReadingALineCachesEveryLineBeforeIt) {
   EXPECT_EQ(FetchPromptLine(17), "Line 17");
-  const auto& cache = Shared().PromptLineCache;
+  const auto& cache = CurrentCall().settings.prompt_line_cache;
   for (int i = 1; i <= 17; ++i)
     EXPECT_EQ(cache[static_cast<size_t>(i)], "Line " + std::to_string(i));
   EXPECT_EQ(cache[18], "");
@@ -79,7 +79,7 @@ TEST_F(PromptFile, LinesMayEndInCarriageReturnAndLineFeedOrLineFeedAlone) {
 }
 
 TEST_F(PromptFile, DosStyleNameFindsTheFile) {
-  Shared().PromptFilePath = prompts.dir() + "\\hostkit.txt";
+  CurrentCall().settings.prompt_file_path = prompts.dir() + "\\hostkit.txt";
   EXPECT_EQ(FetchPromptLine(1), "Line 1");
 }
 
@@ -92,7 +92,7 @@ TEST_F(PromptFile, MissingFileLineOrNumberIsALibraryFailure) {
 
   for (int16_t n : {int16_t{0}, int16_t{101}}) EXPECT_EQ(FailureOf(n).error_number, 9);
 
-  Shared().PromptFilePath = prompts.dir() + "/NOSUCH.TXT";
+  CurrentCall().settings.prompt_file_path = prompts.dir() + "/NOSUCH.TXT";
   const DoorFailure missing = FailureOf(20);
   EXPECT_EQ(missing.error_number, hostkit::kErrFileNotFound);
   EXPECT_GE(missing.location, 60000);

@@ -202,19 +202,19 @@ FakeCall::FakeCall() : call_(std::make_unique<hostkit::Call>()) {
     if (key > now && (next < 0 || key < next)) next = key;
     return next;
   });
-  hostkit::SetBuiltInValues(call_->shared);
-  call_->shared.ColourOption = -1;
-  call_->shared.MusicOption = -1;
-  call_->shared.SoundOption = -1;
-  call_->shared.AnsiEnabled = 1;
-  call_->shared.LocalMode = 1;
-  call_->shared.NodeNumber = 1;
-  call_->shared.MultitaskerPresent = 1;  // so that key waits let the fake clock run
+  hostkit::SetBuiltInValues(*call_);
+  call_->settings.colour_option = -1;
+  call_->settings.music_option = -1;
+  call_->settings.sound_option = -1;
+  call_->caller.ansi_enabled = 1;
+  call_->caller.local_mode = 1;
+  call_->caller.node_number = 1;
+  call_->dos.multitasker_present = 1;  // so that key waits let the fake clock run
   // The call starts now, with its whole allowance on the status bar.
-  call_->shared.StartSeconds = clock_->SecondsOfDay();
+  call_->time_rules.start_seconds = clock_->SecondsOfDay();
   call_->time.start_second = clock_->MonotonicNanos() / kNanosPerSecond;
-  call_->shared.StartTimeText = clock_->TimeOfDayText();
-  call_->shared.MinutesLeft = static_cast<int16_t>(call_->shared.TimeAllowedSeconds / 60);
+  call_->time_rules.start_time_text = clock_->TimeOfDayText();
+  call_->time_rules.minutes_left = static_cast<int16_t>(call_->time_rules.allowed_seconds / 60);
   scope_ = std::make_unique<hostkit::CallScope>(*call_);
 }
 
@@ -222,12 +222,12 @@ FakeCall::~FakeCall() = default;
 
 void FakeCall::MakeRemote(int16_t ansi) {
   if (unplugged_line_) call_->platform.line = std::move(unplugged_line_);
-  auto& shared = call_->shared;
-  shared.ComPort = 1;
-  shared.LocalMode = 0;
-  shared.FlowControl = 3;
-  shared.AnsiEnabled = ansi;
-  shared.BaudRate = 38400;
+  auto& door = *call_;
+  door.settings.com_port = 1;
+  door.caller.local_mode = 0;
+  door.dos.flow_control = 3;
+  door.caller.ansi_enabled = ansi;
+  door.caller.baud_rate = 38400;
   line_->SetCarrierWatch(1);
   call_->guard.port_opened = true;
 }

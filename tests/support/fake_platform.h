@@ -227,7 +227,6 @@ class FakeCall {
   FakeCall& operator=(const FakeCall&) = delete;
 
   hostkit::Call& call() { return *call_; }
-  hostkit::SharedRecord& shared() { return call_->shared; }
   FakeClock& clock() { return *clock_; }
   FakeConsole& console() { return *console_; }
   FakeLine& line() { return *line_; }

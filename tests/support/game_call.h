@@ -50,16 +50,16 @@ class GameCall {
     prompts_.SetLine(30, "Do you want to see the score list (Y/n) ");
     call_.MakeRemote(1);
     // Bells reach the caller, where a test can count them.
-    call_.shared().SoundEnabled = 1;
+    call_.call().settings.sound_enabled = 1;
     twinclue::SetGameIdentity();
     // The score table a sysop starts from.
     std::ifstream sample(TWINCLUE_SOURCE_DIR "/data/TWINCLUE.SCR", std::ios::binary);
     WriteFile("TWINCLUE.SCR", std::string(std::istreambuf_iterator<char>(sample), {}));
-    auto& shared = call_.shared();
-    shared.ScoreFilePath = "TWINCLUE.SCR";
-    shared.LeaderFilePath = "TWINCLUE.LDR";
-    shared.FileSharing = 1;
-    shared.DefaultScoreRecord = "0,Line 2,0,0,,,1,,0,01-01-1980";
+    auto& door = call_.call();
+    door.settings.score_file_path = "TWINCLUE.SCR";
+    door.settings.leader_file_path = "TWINCLUE.LDR";
+    door.dos.file_sharing = 1;
+    door.settings.default_score_record = "0,Line 2,0,0,,,1,,0,01-01-1980";
   }
   ~GameCall() {
     if (!previous_dir_.empty() && chdir(previous_dir_.c_str()) != 0) std::abort();

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "hostkit/shared.h"
+#include "hostkit/call.h"
 
 namespace testing_support {
 
@@ -18,8 +18,8 @@ PromptFixture::PromptFixture() {
   dir_ = pattern;
   for (int n = 1; n <= 100; ++n) lines_.push_back("Line " + std::to_string(n));
   Write();
-  hostkit::Shared().PromptFilePath = prompt_path();
-  hostkit::Shared().ErrorLogPath = log_path();
+  hostkit::CurrentCall().settings.prompt_file_path = prompt_path();
+  hostkit::CurrentCall().settings.error_log_path = log_path();
 }
 
 PromptFixture::~PromptFixture() {

@@ -64,16 +64,16 @@ class ScoreFixture {
  public:
   ScoreFixture() {
     call.MakeRemote(1);
-    auto& shared = call.shared();
-    shared.GameBaseName = "TWINCLUE";
-    shared.ExtraScoreCount = 2;
-    shared.ScoreOrder = 1;
-    shared.ScoreKind = 1;
-    shared.FileSharing = 1;
-    shared.ScoreFilePath = dir() + "/TWINCLUE.SCR";
-    shared.LeaderFilePath = dir() + "/TWINCLUE.LDR";
-    shared.DefaultScoreRecord = kPlaceholder;
-    shared.UserName = "JOHN DOE";
+    auto& door = call.call();
+    door.identity.base_name = "TWINCLUE";
+    door.identity.extra_score_count = 2;
+    door.identity.score_order = hostkit::ScoreOrder::kHighestFirst;
+    door.identity.score_kind = hostkit::ScoreKind::kNormal;
+    door.dos.file_sharing = 1;
+    door.settings.score_file_path = dir() + "/TWINCLUE.SCR";
+    door.settings.leader_file_path = dir() + "/TWINCLUE.LDR";
+    door.settings.default_score_record = kPlaceholder;
+    door.caller.user_name = "JOHN DOE";
   }
 
   std::string dir() const { return prompts.dir(); }

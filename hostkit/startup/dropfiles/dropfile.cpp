@@ -48,41 +48,40 @@ Format FormatOf(std::string_view name) {
 }
 
 // The fields the format takes from the file's bytes.
-void ReadFormat(Format format, const std::string& bytes, const std::string& name,
-                SharedRecord& shared) {
+void ReadFormat(Format format, const std::string& bytes, const std::string& name, Call& call) {
   using namespace dropfile;
   if (format == Format::kBinary) {
-    ReadBinaryLayout(bytes, shared);
+    ReadBinaryLayout(bytes, call);
     return;
   }
   const DropLines lines(bytes);
   switch (format) {
     case Format::kDoorSys:
-      ReadDoorSys(lines, shared);
+      ReadDoorSys(lines, call);
       break;
     case Format::kCallinfoBbs:
-      ReadCallinfoBbs(lines, shared);
+      ReadCallinfoBbs(lines, call);
       break;
     case Format::kSfdoorsDat:
-      ReadSfdoorsDat(lines, shared);
+      ReadSfdoorsDat(lines, call);
       break;
     case Format::kUserinfoDat:
-      ReadUserinfoDat(lines, shared);
+      ReadUserinfoDat(lines, call);
       break;
     case Format::kTribbsSys:
-      ReadTribbsSys(lines, shared);
+      ReadTribbsSys(lines, call);
       break;
     case Format::kChainTxt:
-      ReadChainTxt(lines, shared);
+      ReadChainTxt(lines, call);
       break;
     case Format::kDoor32Sys:
-      ReadDoor32Sys(lines, shared, CurrentCall().transport);
+      ReadDoor32Sys(lines, call, CurrentCall().transport);
       break;
     case Format::kDorinfoDef:
-      ReadDorinfoDef(lines, name, shared);
+      ReadDorinfoDef(lines, name, call);
       break;
     case Format::kJumperDat:
-      ReadJumperDat(lines, name, shared);
+      ReadJumperDat(lines, name, call);
       break;
     case Format::kBinary:
     case Format::kUnknown:
@@ -97,21 +96,21 @@ bool DropFileChoosesTransport(std::string_view path) {
 }
 
 void LoadDropFile() {
-  auto& shared = Shared();
+  auto& call = CurrentCall();
   // One open both finds the file and reads it.
   platform::DoorFileOpen opened =
-      OpenRequiredFile(shared.DropFilePath, platform::DoorFileKind::kDropFile, kLocOpen);
-  const std::string name(platform::FileNamePart(shared.DropFilePath));
+      OpenRequiredFile(call.settings.drop_file_path, platform::DoorFileKind::kDropFile, kLocOpen);
+  const std::string name(platform::FileNamePart(call.settings.drop_file_path));
   const Format format = FormatOf(name);
   // A name of no known format: the file must be there, but nothing in it is taken.
   if (format == Format::kUnknown) return;
-  const std::string bytes = ReadOpenedFile(shared.DropFilePath, opened, kLocRead);
+  const std::string bytes = ReadOpenedFile(call.settings.drop_file_path, opened, kLocRead);
 
   // A value the file holds that its field cannot take is a failure that names the file.
   try {
-    ReadFormat(format, bytes, name, shared);
+    ReadFormat(format, bytes, name, call);
   } catch (DoorFailure& failure) {
-    if (failure.detail.empty()) failure.detail = FileDetail(shared.DropFilePath);
+    if (failure.detail.empty()) failure.detail = FileDetail(call.settings.drop_file_path);
     throw;
   }
 }

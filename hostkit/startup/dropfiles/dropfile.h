@@ -1,5 +1,5 @@
 // The board's drop file: which of the known formats its name chooses, and reading it into the
-// caller's fields of the shared record.
+// caller's fields of the call.
 #pragma once
 
 #include <array>

@@ -45,22 +45,22 @@ void ChooseTransport(int16_t comm_type, int handle, TransportChoice& transport) 
 
 }  // namespace
 
-void ReadDoor32Sys(const DropLines& lines, SharedRecord& shared, TransportChoice& transport) {
-  if (lines.Has(3)) shared.BaudRate = Number32(lines.At(3));
+void ReadDoor32Sys(const DropLines& lines, Call& call, TransportChoice& transport) {
+  if (lines.Has(3)) call.caller.baud_rate = Number32(lines.At(3));
   // The alias is the name the caller is known by on the board; the real name stands in for an
   // empty one.
   const std::string alias = lines.Has(7) ? CleanName(lines.At(7)) : std::string();
   if (!util::TrimBlanks(alias).empty()) {
-    shared.UserName = alias;
+    call.caller.user_name = alias;
   } else if (lines.Has(6)) {
-    shared.UserName = CleanName(lines.At(6));
+    call.caller.user_name = CleanName(lines.At(6));
   }
   if (lines.Has(9)) {
     const int32_t given = Number32(lines.At(9));
-    shared.TimeAllowedSeconds = given > kMostMinutes ? given : MinutesAsSeconds(lines.At(9));
+    call.time_rules.allowed_seconds = given > kMostMinutes ? given : MinutesAsSeconds(lines.At(9));
   }
-  if (lines.Has(10)) shared.AnsiEnabled = AnsiFromEmulation(Number16(lines.At(10)));
-  if (lines.Has(11)) shared.NodeNumber = Number16(lines.At(11));
+  if (lines.Has(10)) call.caller.ansi_enabled = AnsiFromEmulation(Number16(lines.At(10)));
+  if (lines.Has(11)) call.caller.node_number = Number16(lines.At(11));
 
   // A file without its first line says nothing about the connection.
   if (!lines.Has(1)) return;
@@ -69,9 +69,9 @@ void ReadDoor32Sys(const DropLines& lines, SharedRecord& shared, TransportChoice
   ChooseTransport(comm_type, handle, transport);
   if (comm_type == kCommSerial || comm_type == kCommTelnet) {
     // A remote caller always has a port number; the file gives none, so 1 unless one was set.
-    if (shared.ComPort == 0) shared.ComPort = 1;
+    if (call.settings.com_port == 0) call.settings.com_port = 1;
   } else {
-    shared.ComPort = 0;
+    call.settings.com_port = 0;
   }
 }
 

@@ -1,5 +1,5 @@
 // What the drop-file readers share: the file's lines, and the conversions that turn a line or a
-// field of bytes into a value of the shared record.
+// field of bytes into a value of the call.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hostkit/shared.h"
+#include "hostkit/call.h"
 
 namespace hostkit {
 struct TransportChoice;
@@ -41,15 +41,15 @@ int16_t TokenPosition(std::string_view text, std::string_view token);
 std::string CleanName(std::string_view text);
 
 // The ten board formats and DOOR32.SYS, each writing only the fields its file holds.
-void ReadBinaryLayout(std::string_view bytes, SharedRecord& shared);
-void ReadDoorSys(const DropLines& lines, SharedRecord& shared);
-void ReadCallinfoBbs(const DropLines& lines, SharedRecord& shared);
-void ReadSfdoorsDat(const DropLines& lines, SharedRecord& shared);
-void ReadUserinfoDat(const DropLines& lines, SharedRecord& shared);
-void ReadTribbsSys(const DropLines& lines, SharedRecord& shared);
-void ReadChainTxt(const DropLines& lines, SharedRecord& shared);
-void ReadDorinfoDef(const DropLines& lines, std::string_view file_name, SharedRecord& shared);
-void ReadJumperDat(const DropLines& lines, std::string_view file_name, SharedRecord& shared);
-void ReadDoor32Sys(const DropLines& lines, SharedRecord& shared, TransportChoice& transport);
+void ReadBinaryLayout(std::string_view bytes, Call& call);
+void ReadDoorSys(const DropLines& lines, Call& call);
+void ReadCallinfoBbs(const DropLines& lines, Call& call);
+void ReadSfdoorsDat(const DropLines& lines, Call& call);
+void ReadUserinfoDat(const DropLines& lines, Call& call);
+void ReadTribbsSys(const DropLines& lines, Call& call);
+void ReadChainTxt(const DropLines& lines, Call& call);
+void ReadDorinfoDef(const DropLines& lines, std::string_view file_name, Call& call);
+void ReadJumperDat(const DropLines& lines, std::string_view file_name, Call& call);
+void ReadDoor32Sys(const DropLines& lines, Call& call, TransportChoice& transport);
 
 }  // namespace hostkit::dropfile

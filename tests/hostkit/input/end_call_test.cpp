@@ -22,7 +22,7 @@
 namespace {
 
 using hostkit::CallEnded;
-using hostkit::Shared;
+using hostkit::CurrentCall;
 using testing_support::Screen;
 
 const std::string kF8("\0\x42", 2);
@@ -50,11 +50,11 @@ void FeedUpTo(Screen& screen, const std::string& output, const std::string& need
 
 // The texts of the closing screen.
 void SetClosingTexts(testing_support::PromptFixture& prompts) {
-  auto& shared = Shared();
-  shared.GameTitle = "Twin Clues";
-  shared.ClosingCreditText = "Ann Example";
-  shared.BoardName = "Harbour Light";
-  shared.PromptLine1 = "the puzzles";
+  auto& door = CurrentCall();
+  door.identity.title = "Twin Clues";
+  door.identity.closing_credit = "Ann Example";
+  door.caller.board_name = "Harbour Light";
+  door.settings.prompt_line1 = "the puzzles";
   prompts.SetLine(27, "Thanks for calling [@OPTEXT@]");
   prompts.SetLine(28, ", back to [@OPTEXT@]");
 }
@@ -214,8 +214,8 @@ TEST(ClosingScreen, FarewellStartsANewRowWhenBothLinesExceed73RawCharacters) {
     testing_support::FakeCall call;
     testing_support::PromptFixture prompts;
     call.MakeRemote();
-    Shared().BoardName = "Harbour Light";
-    Shared().PromptLine1 = "the puzzles";
+    CurrentCall().caller.board_name = "Harbour Light";
+    CurrentCall().settings.prompt_line1 = "the puzzles";
     prompts.SetLine(27, "[@OPTEXT@]" + std::string(25, '='));
     prompts.SetLine(28, "[@OPTEXT@]" + std::string(c.farewell_length - 13, '-'));
     EXPECT_EQ(EndStatus([] { hostkit::EndCall(); }), 0);

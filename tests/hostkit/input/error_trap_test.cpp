@@ -24,16 +24,16 @@
 
 namespace {
 
+using hostkit::CurrentCall;
 using hostkit::DoorFailure;
 using hostkit::RunCall;
-using hostkit::Shared;
 using testing_support::Screen;
 
 class Trap : public ::testing::Test {
  protected:
   void SetUp() override {
     call.MakeRemote();
-    Shared().GameBaseName = "TWINCLUE";
+    CurrentCall().identity.base_name = "TWINCLUE";
     hostkit::SetLocalTextWindow(1, 24);
     hostkit::HookBreakKeys();
     // Reports are logged at 21:07:45, after their 3-second pause.
@@ -182,8 +182,8 @@ TEST(FatalStop, WarnsTheSysopLocallyAndEndsTheCall) {
   // Start-up stopped before it opened the line, with sound off.
   call.MakeRemote();
   call.call().guard.port_opened = false;
-  Shared().SoundOption = 0;
-  Shared().SoundEnabled = 0;
+  CurrentCall().settings.sound_option = 0;
+  CurrentCall().settings.sound_enabled = 0;
   call.console().Write("sysop's earlier screen");
 
   const int64_t start = call.clock().MonotonicNanos();
@@ -304,7 +304,7 @@ TEST(NobodyWatches, TheCallerHearsTheSysopWasToldOnlyWhenAReportLanded) {
         return true;
       };
     const StandardErrorAs standard_error(c.stderr_writable);
-    Shared().GameBaseName = "TWINCLUE";
+    CurrentCall().identity.base_name = "TWINCLUE";
 
     hostkit::ReportError(DoorFailure{53, 60120, "File: X.SCR"});
 

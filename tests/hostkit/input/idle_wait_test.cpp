@@ -22,7 +22,7 @@
 
 namespace {
 
-using hostkit::Shared;
+using hostkit::CurrentCall;
 using testing_support::FakeCall;
 using testing_support::TimedSpeaker;
 
@@ -41,12 +41,12 @@ class Door {
     bells = speaker.get();
     call.call().platform.speaker = std::move(speaker);
     call.clock().SetTimeOfDay(seconds_of_day);
-    auto& shared = Shared();
-    shared.StartSeconds = seconds_of_day;
-    shared.StartTimeText = hostkit::SystemTimeText();
-    shared.TimeAllowedSeconds = allowed;
-    shared.SoundEnabled = 1;
-    shared.ShowClosingScreen = 0;
+    auto& door = CurrentCall();
+    door.time_rules.start_seconds = seconds_of_day;
+    door.time_rules.start_time_text = hostkit::SystemTimeText();
+    door.time_rules.allowed_seconds = allowed;
+    door.settings.sound_enabled = 1;
+    door.settings.show_closing_screen = 0;
     hostkit::StartTimeAllowance();
     hostkit::CheckTimeLeft();
     began = call.clock().MonotonicNanos();
@@ -169,8 +169,8 @@ TEST(IdleWait, ACallerTypingThroughAClockChangeKeepsTheCall) {
     EXPECT_DOUBLE_EQ(door.At(call.clock().MonotonicNanos()), 90);
     EXPECT_TRUE(door.bells->rung_at.empty());
     hostkit::CheckTimeLeft();
-    EXPECT_EQ(Shared().SecondsLeft, 3510);
-    EXPECT_EQ(Shared().MinutesLeft, 58);
+    EXPECT_EQ(CurrentCall().time_rules.seconds_left, 3510);
+    EXPECT_EQ(CurrentCall().time_rules.minutes_left, 58);
   }
 }
 

@@ -11,8 +11,8 @@
 
 namespace {
 
+using hostkit::CurrentCall;
 using hostkit::PollKey;
-using hostkit::Shared;
 using testing_support::FakeCall;
 
 TEST(PollKey, PassesOnlyDoorKeysFromTheCaller) {
@@ -105,36 +105,36 @@ TEST(PollKey, LocalKeyComesBeforeAReceivedByte) {
 TEST(PollKey, CaseRuleLastsOnePollOutsideLineInput) {
   FakeCall call;
   call.console().TypeText("AbcD");
-  Shared().InputCase = -1;
+  CurrentCall().requests.InputCase = -1;
   EXPECT_EQ(PollKey(), "a");
-  EXPECT_EQ(Shared().InputCase, 1);
+  EXPECT_EQ(CurrentCall().requests.InputCase, 1);
   EXPECT_EQ(PollKey(), "B");
 
-  Shared().InputCase = 0;  // as typed
+  CurrentCall().requests.InputCase = 0;  // as typed
   EXPECT_EQ(PollKey(), "c");
   EXPECT_EQ(PollKey(), "D");
 
   // An empty poll uses up the rule as well.
-  Shared().InputCase = -1;
+  CurrentCall().requests.InputCase = -1;
   EXPECT_EQ(PollKey(), "");
-  EXPECT_EQ(Shared().InputCase, 1);
+  EXPECT_EQ(CurrentCall().requests.InputCase, 1);
 }
 
 TEST(PollKey, LineInputKeepsTheCaseRule) {
   FakeCall call;
   call.console().Type("A");
   call.console().Type("B", 1);
-  Shared().LineInputActive = 1;
-  Shared().InputCase = -1;
+  CurrentCall().requests.LineInputActive = 1;
+  CurrentCall().requests.InputCase = -1;
   EXPECT_EQ(PollKey(), "a");
   EXPECT_EQ(PollKey(), "");
   EXPECT_EQ(hostkit::WaitKey(), "b");
-  EXPECT_EQ(Shared().InputCase, -1);
+  EXPECT_EQ(CurrentCall().requests.InputCase, -1);
 }
 
 TEST(PollKey, IdlePeriodStartsAtThePollAfterAKey) {
   FakeCall call;
-  auto& shared = Shared();
+  auto& door = CurrentCall();
   const auto& time = call.call().time;
   const auto now_second = [&call] { return call.clock().MonotonicNanos() / 1'000'000'000; };
   call.clock().AdvanceSeconds(10);
@@ -142,7 +142,7 @@ TEST(PollKey, IdlePeriodStartsAtThePollAfterAKey) {
   EXPECT_EQ(time.idle_since_second, now_second());
 
   // Once the inactivity check has armed the timer, the period's start stays put.
-  shared.IdleTimerArmed = 1;
+  door.time_rules.idle_timer_armed = 1;
   const int64_t began = time.idle_since_second;
   call.clock().AdvanceSeconds(30);
   EXPECT_EQ(PollKey(), "");
@@ -151,7 +151,7 @@ TEST(PollKey, IdlePeriodStartsAtThePollAfterAKey) {
   call.console().Type("k");
   call.clock().AdvanceSeconds(30);
   EXPECT_EQ(PollKey(), "K");
-  EXPECT_EQ(shared.IdleTimerArmed, 0);
+  EXPECT_EQ(door.time_rules.idle_timer_armed, 0);
   EXPECT_EQ(time.idle_since_second, began);
   call.clock().AdvanceSeconds(5);
   PollKey();
@@ -162,7 +162,7 @@ TEST(PollKey, GivesUpTheTimeSliceOnlyUnderAMultitasker) {
   for (int16_t multitasker : {int16_t{0}, int16_t{1}}) {
     SCOPED_TRACE(multitasker);
     FakeCall call;
-    Shared().MultitaskerPresent = multitasker;
+    CurrentCall().dos.multitasker_present = multitasker;
     for (int i = 0; i < 5; ++i) PollKey();
     EXPECT_EQ(call.clock().waits() > 0, multitasker == 1);
   }
@@ -201,8 +201,8 @@ TEST(RingBell, FollowsTheSoundSettings) {
     SCOPED_TRACE(testing::Message() << "option " << c.option << " enabled " << c.enabled);
     FakeCall call;
     call.MakeRemote();
-    Shared().SoundOption = c.option;
-    Shared().SoundEnabled = c.enabled;
+    CurrentCall().settings.sound_option = c.option;
+    CurrentCall().settings.sound_enabled = c.enabled;
     hostkit::RingBell();
     EXPECT_EQ(call.speaker().bells, c.local ? 1 : 0);
     EXPECT_EQ(call.line().sent(), c.remote ? "\x07" : "");

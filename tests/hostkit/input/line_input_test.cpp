@@ -13,15 +13,15 @@
 
 namespace {
 
+using hostkit::CurrentCall;
 using hostkit::InputLine;
-using hostkit::Shared;
 using testing_support::Screen;
 
 class LineInput : public ::testing::Test {
  protected:
   void SetUp() override {
     call.MakeRemote(1);
-    Shared().SoundEnabled = 1;
+    CurrentCall().settings.sound_enabled = 1;
   }
 
   // The caller types the keys a second after the prompt appears, so the flush of type-ahead
@@ -52,7 +52,7 @@ class LineInput : public ::testing::Test {
 
 TEST_F(LineInput, LengthLimitRingsForTheSecondKeyAndEchoesInLightCyan) {
   hostkit::SetColour(14, 1);
-  Shared().InputMaxLength = 1;
+  CurrentCall().requests.InputMaxLength = 1;
   EXPECT_EQ(Type("ye\r", "Again? "), "Y");
   EXPECT_EQ(caller.Row(1), "Again? Y");
   EXPECT_EQ(caller.At(1, 1).foreground, 14);
@@ -89,7 +89,7 @@ TEST_F(LineInput, BackspaceOnEmptyLineRingsAndAfterTextErasesOneCharacter) {
 }
 
 TEST_F(LineInput, BackspaceStillErasesAtTheLimit) {
-  Shared().InputMaxLength = 2;
+  CurrentCall().requests.InputMaxLength = 2;
   EXPECT_EQ(Type("ABC\bD\r"), "AD");
   EXPECT_EQ(call.speaker().bells, 1);
   EXPECT_EQ(caller.Row(1), "Answer: AD");
@@ -124,12 +124,12 @@ TEST_F(LineInput, CaseRuleHoldsForTheWholeLineAndSettingsResetAfterwards) {
   for (const Case& c :
        {Case{1, "aBc\r", "ABC"}, Case{-1, "aBc\r", "abc"}, Case{0, "aBc\r", "aBc"}}) {
     SCOPED_TRACE(c.input_case);
-    Shared().InputCase = c.input_case;
-    Shared().InputMaxLength = 5;
+    CurrentCall().requests.InputCase = c.input_case;
+    CurrentCall().requests.InputMaxLength = 5;
     EXPECT_EQ(Type(c.typed), c.expected);
-    EXPECT_EQ(Shared().LineInputActive, 0);
-    EXPECT_EQ(Shared().InputMaxLength, 0);
-    EXPECT_EQ(Shared().InputCase, 1);
+    EXPECT_EQ(CurrentCall().requests.LineInputActive, 0);
+    EXPECT_EQ(CurrentCall().requests.InputMaxLength, 0);
+    EXPECT_EQ(CurrentCall().requests.InputCase, 1);
     // The next key outside line input is upper-cased again.
     call.line().Receive("z");
     EXPECT_EQ(hostkit::WaitKey(), "Z");
@@ -141,7 +141,7 @@ TEST_F(LineInput, ColourCodesInThePromptDoNotOutliveTheCall) {
   EXPECT_EQ(Type("a\r", "@X0CName: "), "A");
   EXPECT_EQ(caller.At(1, 1).foreground, 12);
   EXPECT_EQ(caller.At(1, 7).foreground, 11);
-  EXPECT_EQ(Shared().CurrentForeground, 14);
+  EXPECT_EQ(CurrentCall().output.current_foreground, 14);
   hostkit::PrintText("next");
   Look();
   EXPECT_EQ(caller.At(2, 1).foreground, 14);

@@ -17,7 +17,7 @@
 
 namespace {
 
-using hostkit::Shared;
+using hostkit::CurrentCall;
 using testing_support::FakeCall;
 using testing_support::FakeClock;
 using testing_support::FakeLine;
@@ -93,7 +93,7 @@ TEST(HangUp, LineWithoutAModemIsOnlyDropped) {
 TEST(HangUp, LocalCallDoesNothing) {
   FakeCall call;
   TimedLine& line = MakeTimedRemote(call);
-  Shared().LocalMode = 1;
+  CurrentCall().caller.local_mode = 1;
   const int64_t start = call.clock().MonotonicNanos();
   hostkit::HangUp();
   EXPECT_TRUE(line.control_events().empty());
@@ -169,10 +169,10 @@ TEST(SetScreenWidth, SendsTheModeSequenceForTheCallersTerminal) {
     SCOPED_TRACE(testing::Message() << "ansi " << c.ansi << " " << c.from << " to " << c.to);
     FakeCall call;
     call.MakeRemote(c.ansi);
-    Shared().ScreenWidth = c.from;
+    CurrentCall().output.screen_width = c.from;
     hostkit::SetScreenWidth(c.to);
     EXPECT_EQ(call.line().sent(), c.sent);
-    EXPECT_EQ(Shared().ScreenWidth, c.width_after);
+    EXPECT_EQ(CurrentCall().output.screen_width, c.width_after);
     // The local terminal keeps its width: at most the status bar on row 25 is redrawn.
     testing_support::Screen local(25, 80);
     local.Feed(call.console().output());
@@ -190,8 +190,8 @@ TEST(PlayMusic, PlaysAndSendsAsTheMusicSettingsAllow) {
     SCOPED_TRACE(testing::Message() << "option " << c.option << " enabled " << c.enabled);
     FakeCall call;
     call.MakeRemote();
-    Shared().MusicOption = c.option;
-    Shared().MusicEnabled = c.enabled;
+    CurrentCall().settings.music_option = c.option;
+    CurrentCall().settings.music_enabled = c.enabled;
     hostkit::PlayMusic("T120O3L8CDE");
     EXPECT_EQ(call.speaker().tunes,
               c.local ? std::vector<std::string>{"T120O3L8CDE"} : std::vector<std::string>{});

@@ -15,7 +15,7 @@
 
 namespace {
 
-using hostkit::Shared;
+using hostkit::CurrentCall;
 using testing_support::Screen;
 
 constexpr std::string_view kAnyKey = "[Hit any key]";
@@ -26,7 +26,7 @@ class Prompts : public ::testing::Test {
  protected:
   void SetUp() override {
     call.MakeRemote(1);
-    Shared().SoundEnabled = 1;
+    CurrentCall().settings.sound_enabled = 1;
     prompts.SetLine(13, std::string(kAnyKey));
     prompts.SetLine(14, std::string(kGoOn));
     prompts.SetLine(15, std::string(kMore));
@@ -72,8 +72,8 @@ struct PromptLook {
 TEST_F(Prompts, AnyKeyShowsCentredHighlightedPromptThenLeavesTheRowBlank) {
   call.line().Receive("x");  // typed ahead: discarded
   Keys("y");
-  Shared().NonStop = 1;
-  Shared().ContinueAnswer = 0;
+  CurrentCall().pauses.non_stop = 1;
+  CurrentCall().pauses.continue_answer = 0;
   hostkit::PauseForKey();
   PromptLook look(Sent());
 
@@ -89,8 +89,8 @@ TEST_F(Prompts, AnyKeyShowsCentredHighlightedPromptThenLeavesTheRowBlank) {
   EXPECT_EQ(look.after.CursorRow(), 1);
   EXPECT_EQ(look.after.CursorColumn(), 1);
   EXPECT_EQ(LeftOver(), "");
-  EXPECT_EQ(Shared().NonStop, 0);
-  EXPECT_EQ(Shared().ContinueAnswer, 1);
+  EXPECT_EQ(CurrentCall().pauses.non_stop, 0);
+  EXPECT_EQ(CurrentCall().pauses.continue_answer, 1);
 
   hostkit::PrintText("after");
   Screen screen;
@@ -106,7 +106,7 @@ TEST_F(Prompts, GoOnWaitsForItsKeysAndBlinksTheCapitals) {
   };
   for (const Case& c : {Case{"xny", 0}, Case{"n\r", 0}, Case{"qc", 1}}) {
     SCOPED_TRACE(c.keys);
-    Shared().NonStop = 0;
+    CurrentCall().pauses.non_stop = 0;
     Keys(c.keys + "z");
     hostkit::PromptGoOn();
     PromptLook look(Sent());
@@ -116,7 +116,7 @@ TEST_F(Prompts, GoOnWaitsForItsKeysAndBlinksTheCapitals) {
     EXPECT_EQ(look.before_wipe.At(1, column).foreground, 11);
     EXPECT_TRUE(look.before_wipe.At(1, column).blink);
     EXPECT_EQ(look.after.Row(1), "");
-    EXPECT_EQ(Shared().NonStop, c.non_stop);
+    EXPECT_EQ(CurrentCall().pauses.non_stop, c.non_stop);
     EXPECT_EQ(LeftOver(), "Z");  // keys after the accepted one stay for the caller
   }
 }
@@ -125,13 +125,13 @@ TEST_F(Prompts, GoOnDiscardsTypeAheadButMoreDoesNot) {
   call.line().Receive("y");
   Keys("c");
   hostkit::PromptGoOn();
-  EXPECT_EQ(Shared().NonStop, 1);  // answered by the later "c", not the waiting "y"
+  EXPECT_EQ(CurrentCall().pauses.non_stop, 1);  // answered by the later "c", not the waiting "y"
 
-  Shared().NonStop = 0;
-  Shared().ContinueAnswer = 1;
+  CurrentCall().pauses.non_stop = 0;
+  CurrentCall().pauses.continue_answer = 1;
   call.line().Receive("n");
   hostkit::PromptMore();
-  EXPECT_EQ(Shared().ContinueAnswer, 0);
+  EXPECT_EQ(CurrentCall().pauses.continue_answer, 0);
 }
 
 TEST_F(Prompts, MoreAnswers) {
@@ -143,15 +143,15 @@ TEST_F(Prompts, MoreAnswers) {
   for (const Case& c : {Case{0, "xy", 1, 0}, Case{0, "\r", 1, 0}, Case{1, "n", 0, 0},
                         Case{0, "c", 0, 1}, Case{1, "c", 1, 1}}) {
     SCOPED_TRACE(c.keys);
-    Shared().NonStop = 0;
-    Shared().ContinueAnswer = c.answer_before;
+    CurrentCall().pauses.non_stop = 0;
+    CurrentCall().pauses.continue_answer = c.answer_before;
     Keys(c.keys);
     hostkit::PromptMore();
     PromptLook look(Sent());
     EXPECT_NE(look.before_wipe.FindRow(kMore), 0);
     EXPECT_EQ(look.after.Row(1), "");
-    EXPECT_EQ(Shared().ContinueAnswer, c.answer);
-    EXPECT_EQ(Shared().NonStop, c.non_stop);
+    EXPECT_EQ(CurrentCall().pauses.continue_answer, c.answer);
+    EXPECT_EQ(CurrentCall().pauses.non_stop, c.non_stop);
   }
 }
 
@@ -160,8 +160,8 @@ TEST_F(Prompts, ContinuousSkipsGoOnAndMoreUntilTheAnyKeyPause) {
   hostkit::PromptMore();
   Keys("c");
   hostkit::PromptMore();
-  EXPECT_EQ(Shared().ContinueAnswer, 0);  // the earlier "n" stands
-  ASSERT_EQ(Shared().NonStop, 1);
+  EXPECT_EQ(CurrentCall().pauses.continue_answer, 0);  // the earlier "n" stands
+  ASSERT_EQ(CurrentCall().pauses.non_stop, 1);
   Sent();
 
   call.line().Receive("y");
@@ -172,8 +172,8 @@ TEST_F(Prompts, ContinuousSkipsGoOnAndMoreUntilTheAnyKeyPause) {
 
   Keys(" ");
   hostkit::PauseForKey();
-  EXPECT_EQ(Shared().NonStop, 0);
-  EXPECT_EQ(Shared().ContinueAnswer, 1);
+  EXPECT_EQ(CurrentCall().pauses.non_stop, 0);
+  EXPECT_EQ(CurrentCall().pauses.continue_answer, 1);
   Sent();
   Keys("y");
   hostkit::PromptGoOn();
@@ -226,8 +226,8 @@ TEST_F(Prompts, DateFieldDrawsTheMaskAndColoursTheDigits) {
   }
   EXPECT_EQ(screen.At(1, 3).foreground, 14);  // separators in the colours kept at entry
   EXPECT_EQ(screen.CursorRow(), 2);
-  EXPECT_EQ(Shared().CurrentForeground, 14);
-  EXPECT_EQ(Shared().CurrentBackground, 1);
+  EXPECT_EQ(CurrentCall().output.current_foreground, 14);
+  EXPECT_EQ(CurrentCall().output.current_background, 1);
 
   // A short entry leaves the rest of the mask on the screen.
   Keys("12\r");

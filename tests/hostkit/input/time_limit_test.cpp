@@ -25,7 +25,7 @@
 namespace {
 
 using hostkit::CheckTimeLeft;
-using hostkit::Shared;
+using hostkit::CurrentCall;
 using testing_support::Screen;
 using testing_support::TimedSpeaker;
 
@@ -56,12 +56,12 @@ class TimeLimit : public ::testing::Test {
     prompts.SetLine(17, "Only [@OPTEXT@] minute(s) left");
     prompts.SetLine(18, kIdle);
     prompts.SetLine(27, "Thanks for calling [@OPTEXT@]");
-    auto& shared = Shared();
-    shared.StatusText40 = std::string("JOHN SMITH") + std::string(30, ' ');
-    shared.StatusText80 =
+    auto& door = CurrentCall();
+    door.time_rules.status_text.narrow = std::string("JOHN SMITH") + std::string(30, ' ');
+    door.time_rules.status_text.wide =
         std::string("JOHN SMITH") + std::string(22, ' ') + "Twin Clues v2.5" + std::string(33, ' ');
-    shared.SoundEnabled = 1;
-    shared.ShowClosingScreen = 0;
+    door.settings.sound_enabled = 1;
+    door.settings.show_closing_screen = 0;
     auto speaker = std::make_unique<TimedSpeaker>(&call.clock());
     bells = speaker.get();
     call.call().platform.speaker = std::move(speaker);
@@ -71,19 +71,19 @@ class TimeLimit : public ::testing::Test {
 
   void StartAt(int32_t seconds_of_day, int32_t allowed) {
     call.clock().SetTimeOfDay(seconds_of_day);
-    auto& shared = Shared();
-    shared.StartSeconds = seconds_of_day;
-    shared.StartTimeText = hostkit::SystemTimeText();
-    shared.TimeAllowedSeconds = allowed;
-    shared.MinutesLeft = 0;
-    shared.LastWarnedMinutes = 0;
+    auto& door = CurrentCall();
+    door.time_rules.start_seconds = seconds_of_day;
+    door.time_rules.start_time_text = hostkit::SystemTimeText();
+    door.time_rules.allowed_seconds = allowed;
+    door.time_rules.minutes_left = 0;
+    door.time_rules.last_warned_minutes = 0;
     hostkit::StartTimeAllowance();
   }
 
   // Lets the time run on to the moment with this many seconds of the allowance left.
   void LeaveSeconds(int32_t left) {
     const int64_t at =
-        (call.call().time.start_second + Shared().TimeAllowedSeconds - left) * kSecond;
+        (call.call().time.start_second + CurrentCall().time_rules.allowed_seconds - left) * kSecond;
     ASSERT_GE(at, call.clock().MonotonicNanos());
     call.clock().Advance(at - call.clock().MonotonicNanos());
   }
@@ -132,8 +132,8 @@ TEST_F(TimeLimit, SecondsLeftAreTheAllowanceLessTheTimeGoneBy) {
     StartAt(c.start, c.allowed);
     call.clock().AdvanceSeconds(c.elapsed);
     CheckTimeLeft();
-    EXPECT_EQ(Shared().SecondsLeft, c.seconds_left);
-    EXPECT_EQ(Shared().MinutesLeft, c.minutes_left);
+    EXPECT_EQ(CurrentCall().time_rules.seconds_left, c.seconds_left);
+    EXPECT_EQ(CurrentCall().time_rules.minutes_left, c.minutes_left);
   }
   EXPECT_TRUE(bells->rung_at.empty());
 }
@@ -167,21 +167,23 @@ TEST_F(TimeLimit, BarEndsInTheMinutesAtTheCallersWidth) {
     std::string bar;
   };
   for (const Case& c :
-       {Case{80, 40, Shared().StatusText80.substr(0, 77) + " 59"},
+       {Case{80, 40, CurrentCall().time_rules.status_text.wide.substr(0, 77) + " 59"},
         // The wide bar drawn before leaves nothing behind on a terminal that stays 80 wide.
-        Case{40, 80, Shared().StatusText40.substr(0, 37) + " 59" + std::string(40, ' ')}}) {
+        Case{40, 80,
+             CurrentCall().time_rules.status_text.narrow.substr(0, 37) + " 59" +
+                 std::string(40, ' ')}}) {
     SCOPED_TRACE(c.width);
     call.console().ClearOutput();
     hostkit::ConsoleWrite("\x1b[1;1Hfirst row\r\nsecond");
-    Shared().ScreenWidth = c.other_width;
-    Shared().MinutesLeft = 0;
+    CurrentCall().output.screen_width = c.other_width;
+    CurrentCall().time_rules.minutes_left = 0;
     CheckTimeLeft();
-    Shared().ScreenWidth = c.width;
+    CurrentCall().output.screen_width = c.width;
     call.clock().AdvanceSeconds(45);
     CheckTimeLeft();
     call.clock().AdvanceSeconds(-45);
-    EXPECT_EQ(Shared().SecondsLeft, 3555);
-    EXPECT_EQ(Shared().MinutesLeft, 59);
+    EXPECT_EQ(CurrentCall().time_rules.seconds_left, 3555);
+    EXPECT_EQ(CurrentCall().time_rules.minutes_left, 59);
 
     Screen local;
     local.Feed(call.console().output());
@@ -211,13 +213,13 @@ TEST_F(TimeLimit, LocalColourAfterTheBarFollowsTheColourChoice) {
        {Case{-1, 0, 7, 0}, Case{-1, 1, 14, 1}, Case{1, 0, 14, 1}, Case{0, 1, 7, 0}}) {
     SCOPED_TRACE(testing::Message() << c.colour_option << "/" << c.ansi);
     call.console().ClearOutput();
-    auto& shared = Shared();
-    shared.ColourOption = c.colour_option;
-    shared.AnsiEnabled = c.ansi;
+    auto& door = CurrentCall();
+    door.settings.colour_option = c.colour_option;
+    door.caller.ansi_enabled = c.ansi;
     hostkit::SetLocalColour(12, 4);
     hostkit::ConsoleWrite("\x1b[3;1H");
-    shared.CurrentForeground = 14;
-    shared.CurrentBackground = 1;
+    door.output.current_foreground = 14;
+    door.output.current_background = 1;
     hostkit::ShowStatusLine();
     hostkit::ConsoleWrite("X");
     Screen local;
@@ -243,8 +245,8 @@ TEST_F(TimeLimit, WarnsAtThreeTwoAndOneMinutesOnceEachAndEndsBelowOne) {
     CheckTimeLeft();
     EXPECT_EQ(bells->rung_at.size(), step.bells_after);
     // The caller's colour is back after each message.
-    EXPECT_EQ(Shared().CurrentForeground, 14);
-    EXPECT_EQ(Shared().CurrentBackground, 1);
+    EXPECT_EQ(CurrentCall().output.current_foreground, 14);
+    EXPECT_EQ(CurrentCall().output.current_background, 1);
   }
 
   LeaveSeconds(59);
@@ -300,14 +302,14 @@ TEST_F(TimeLimit, LessThanAMinuteWithoutPassingZeroStillEnds) {
     testing_support::PromptFixture texts;
     texts.SetLine(16, kTimeUp);
     fresh.MakeRemote();
-    Shared().StartSeconds = fresh.clock().SecondsOfDay();
-    Shared().TimeAllowedSeconds = c.allowed;
-    Shared().ShowClosingScreen = 0;
-    Shared().MinutesLeft = 0;
+    CurrentCall().time_rules.start_seconds = fresh.clock().SecondsOfDay();
+    CurrentCall().time_rules.allowed_seconds = c.allowed;
+    CurrentCall().settings.show_closing_screen = 0;
+    CurrentCall().time_rules.minutes_left = 0;
     if (c.first_left != 0) {
       fresh.clock().AdvanceSeconds(c.allowed - c.first_left);
       // As if the minute shown had already been warned.
-      Shared().LastWarnedMinutes = static_cast<int16_t>(c.first_left / 60);
+      CurrentCall().time_rules.last_warned_minutes = static_cast<int16_t>(c.first_left / 60);
       CheckTimeLeft();
       ASSERT_EQ(fresh.line().sent().find(kTimeUp), std::string::npos);
     }
@@ -317,7 +319,7 @@ TEST_F(TimeLimit, LessThanAMinuteWithoutPassingZeroStillEnds) {
     EXPECT_TRUE(Ends([] { CheckTimeLeft(); }));
     const double paused = static_cast<double>(fresh.clock().MonotonicNanos()) / 1e9 - before;
     EXPECT_NEAR(paused, 36 / 18.2065, 0.06);
-    EXPECT_EQ(Shared().MinutesLeft, c.minutes);
+    EXPECT_EQ(CurrentCall().time_rules.minutes_left, c.minutes);
     EXPECT_EQ(Occurrences(fresh.line().sent(), kTimeUp), 1);
     EXPECT_EQ(fresh.line().sent().find("minute(s)"), std::string::npos);
   }
@@ -344,10 +346,10 @@ TEST_F(TimeLimit, EveryOutputKeyPollAndSoundChecksTheTime) {
     testing_support::PromptFixture texts;
     texts.SetLine(16, kTimeUp);
     fresh.MakeRemote();
-    Shared().StartSeconds = fresh.clock().SecondsOfDay();
-    Shared().ShowClosingScreen = 0;
-    Shared().MinutesLeft = 1;
-    Shared().LastWarnedMinutes = 1;
+    CurrentCall().time_rules.start_seconds = fresh.clock().SecondsOfDay();
+    CurrentCall().settings.show_closing_screen = 0;
+    CurrentCall().time_rules.minutes_left = 1;
+    CurrentCall().time_rules.last_warned_minutes = 1;
     fresh.clock().AdvanceSeconds(3600 - 50);
     EXPECT_TRUE(Ends(c.run));
     EXPECT_EQ(Occurrences(fresh.line().sent(), kTimeUp), 1);
@@ -356,9 +358,9 @@ TEST_F(TimeLimit, EveryOutputKeyPollAndSoundChecksTheTime) {
 
 TEST_F(TimeLimit, ClosingScreenAfterTheSysopsKeyIsNotCutByTheTimeCheck) {
   call.MakeRemote();
-  Shared().ShowClosingScreen = 1;
-  Shared().GameTitle = "Twin Clues";
-  Shared().BoardName = "Harbour Light";
+  CurrentCall().settings.show_closing_screen = 1;
+  CurrentCall().identity.title = "Twin Clues";
+  CurrentCall().caller.board_name = "Harbour Light";
   // Under a minute left but not yet checked: the end keys come first in the poll.
   LeaveSeconds(30);
   call.console().Type(kF8);
@@ -388,9 +390,9 @@ TEST_F(TimeLimit, NoKeyForThreeHundredSecondsEndsTheCall) {
     TimedSpeaker* timed = speaker.get();
     fresh.call().platform.speaker = std::move(speaker);
     fresh.clock().SetTimeOfDay(c.start);
-    Shared().StartSeconds = c.start;
-    Shared().SoundEnabled = 1;
-    Shared().ShowClosingScreen = 0;
+    CurrentCall().time_rules.start_seconds = c.start;
+    CurrentCall().settings.sound_enabled = 1;
+    CurrentCall().settings.show_closing_screen = 0;
     const int64_t began = fresh.clock().MonotonicNanos();
     fresh.line().Receive("k", c.key_after);
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-using hostkit::Shared;
+using hostkit::CurrentCall;
 
 struct HighlightCase {
   const char* name;
@@ -30,16 +30,16 @@ class Highlighting : public ::testing::TestWithParam<HighlightCase> {};
 TEST_P(Highlighting, ColoursEachSectionAndRestores) {
   testing_support::FakeCall call;
   const auto& c = GetParam();
-  Shared().CurrentForeground = c.foreground;
-  Shared().HighlightNextLine = 1;
-  if (!c.bracket_colour.empty()) Shared().HighlightBracketColour = c.bracket_colour;
-  Shared().HighlightOverrideColour = c.override_colour;
+  CurrentCall().output.current_foreground = c.foreground;
+  CurrentCall().requests.HighlightNextLine = 1;
+  if (!c.bracket_colour.empty()) CurrentCall().requests.HighlightBracketColour = c.bracket_colour;
+  CurrentCall().requests.HighlightOverrideColour = c.override_colour;
   std::string text = c.text;
   hostkit::HighlightBrackets(text);
   EXPECT_EQ(text, c.expected);
-  EXPECT_EQ(Shared().HighlightNextLine, 0);
-  EXPECT_EQ(Shared().HighlightBracketColour, "0F");
-  EXPECT_EQ(Shared().HighlightOverrideColour, "");
+  EXPECT_EQ(CurrentCall().requests.HighlightNextLine, 0);
+  EXPECT_EQ(CurrentCall().requests.HighlightBracketColour, "0F");
+  EXPECT_EQ(CurrentCall().requests.HighlightOverrideColour, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,13 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Highlighting, TextWithoutSectionWaitsForTheNextText) {
   testing_support::FakeCall call;
   for (std::string text : {"no brackets", "ends open (", ""}) {
-    Shared().HighlightNextLine = 1;
-    Shared().HighlightUpperColour = "8B";
+    CurrentCall().requests.HighlightNextLine = 1;
+    CurrentCall().requests.HighlightUpperColour = "8B";
     std::string before = text;
     hostkit::HighlightBrackets(text);
     EXPECT_EQ(text, before);
-    EXPECT_EQ(Shared().HighlightNextLine, 1);
-    EXPECT_EQ(Shared().HighlightUpperColour, "8B");
+    EXPECT_EQ(CurrentCall().requests.HighlightNextLine, 1);
+    EXPECT_EQ(CurrentCall().requests.HighlightUpperColour, "8B");
   }
 }
 
@@ -89,26 +89,26 @@ TEST(Centring, PadsOnlyWhenTwoBlanksFit) {
   };
   for (Case c : {Case{77, "0F", 2}, Case{78, "0F", -1}, Case{79, "0F", -1}, Case{80, "0F", -1},
                  Case{81, "0F", -1}, Case{0, "0F", 40}, Case{10, "FF", 36}, Case{11, "0F", 35}}) {
-    Shared().CentreNextLine = 1;
-    Shared().HighlightBracketColour = c.bracket_colour;
+    CurrentCall().requests.CentreNextLine = 1;
+    CurrentCall().requests.HighlightBracketColour = c.bracket_colour;
     std::string text(static_cast<size_t>(c.length), 'x');
     hostkit::CentreText(text);
     if (c.padding < 0) {
       EXPECT_EQ(text.size(), static_cast<size_t>(c.length)) << c.length;
-      EXPECT_EQ(Shared().CentreNextLine, 1) << c.length;
+      EXPECT_EQ(CurrentCall().requests.CentreNextLine, 1) << c.length;
     } else {
       EXPECT_EQ(text, std::string(static_cast<size_t>(c.padding), ' ') +
                           std::string(static_cast<size_t>(c.length), 'x'))
           << c.length;
-      EXPECT_EQ(Shared().CentreNextLine, 0) << c.length;
+      EXPECT_EQ(CurrentCall().requests.CentreNextLine, 0) << c.length;
     }
   }
 }
 
 TEST(Centring, FortyColumns) {
   testing_support::FakeCall call;
-  Shared().ScreenWidth = 40;
-  Shared().CentreNextLine = 1;
+  CurrentCall().output.screen_width = 40;
+  CurrentCall().requests.CentreNextLine = 1;
   std::string text = "Twin Clues";
   hostkit::CentreText(text);
   EXPECT_EQ(text, std::string(15, ' ') + "Twin Clues");
@@ -137,11 +137,11 @@ TEST(ColourPairs, ConvertBothWays) {
   hostkit::ColourCodeToPair("1e", foreground, background);
   EXPECT_EQ(foreground, 14);
   EXPECT_EQ(background, 1);
-  Shared().CurrentForeground = 29;
-  Shared().CurrentBackground = 0;
+  CurrentCall().output.current_foreground = 29;
+  CurrentCall().output.current_background = 0;
   EXPECT_EQ(hostkit::CurrentColourCode(), "@X8D");
-  Shared().CurrentForeground = 14;
-  Shared().CurrentBackground = 1;
+  CurrentCall().output.current_foreground = 14;
+  CurrentCall().output.current_background = 1;
   EXPECT_EQ(hostkit::CurrentColourCode(), "@X1E");
 }
 

@@ -36,8 +36,8 @@ TEST(Macros, ReplaceTokensInOrderAndSwitchCase) {
   };
   testing_support::FakeCall call;
   call.clock().SetTimeOfDay(9 * 3600 + 5 * 60 + 59);
-  call.shared().UserName = "JOHN SMITH";
-  call.shared().SysopName = "Rita Vale";
+  call.call().caller.user_name = "JOHN SMITH";
+  call.call().caller.sysop_name = "Rita Vale";
   for (const Case& c : cases) {
     std::string text = c.text;
     hostkit::ExpandMacros(text);
@@ -62,8 +62,8 @@ TEST(Macros, ValuesAreSearchedByLaterTokensOnly) {
   };
   testing_support::FakeCall call;
   for (const Case& c : cases) {
-    call.shared().BoardName = c.board;
-    call.shared().UserName = c.caller;
+    call.call().caller.board_name = c.board;
+    call.call().caller.user_name = c.caller;
     std::string text = c.text;
     hostkit::ExpandMacros(text);
     EXPECT_EQ(text, c.expanded) << "board '" << c.board << "', caller '" << c.caller << "'";

@@ -23,16 +23,16 @@ class OpeningScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     call.MakeRemote(1);
-    auto& shared = call.shared();
-    shared.GameTitle = "Twin Clues";
-    shared.GameVersion = "v2.5";
-    shared.AuthorCredit = "Jo Quill";
-    shared.CopyrightYearsText = "1990-";
-    shared.PromptLine1 = "HOSTKIT for Linux";
-    shared.OpeningText1 = "";
-    shared.OpeningText2 = "second";
-    shared.OpeningText3 = "third line";
-    shared.OpeningText4 = "fourth";
+    auto& door = call.call();
+    door.identity.title = "Twin Clues";
+    door.identity.version = "v2.5";
+    door.identity.author_credit = "Jo Quill";
+    door.identity.copyright_years = "1990-";
+    door.settings.prompt_line1 = "HOSTKIT for Linux";
+    door.identity.opening_text[0] = "";
+    door.identity.opening_text[1] = "second";
+    door.identity.opening_text[2] = "third line";
+    door.identity.opening_text[3] = "fourth";
   }
 
   // The screen after the opening screen was drawn.
@@ -80,7 +80,7 @@ TEST_F(OpeningScreen, LinesAreCentredInTheirRowsAndColours) {
 
 TEST_F(OpeningScreen, GameTextsFitTheScreenCentred) {
   twinclue::SetGameIdentity();
-  call.shared().PromptLine1 = "HOSTKIT for Linux";
+  call.call().settings.prompt_line1 = "HOSTKIT for Linux";
   Draw();
   // Every line of the game's identity is shown whole and centred.
   for (int row : {1, 3, 4, 5, 8, 9, 10, 11, 12, 15}) {
@@ -90,8 +90,8 @@ TEST_F(OpeningScreen, GameTextsFitTheScreenCentred) {
     EXPECT_EQ(shown, Centred(text));
     EXPECT_LT(text.size(), 79u);
   }
-  EXPECT_NE(screen.Row(3).find(call.shared().AuthorCredit), std::string::npos);
-  EXPECT_FALSE(call.shared().AuthorCredit.empty());
+  EXPECT_NE(screen.Row(3).find(call.call().identity.author_credit), std::string::npos);
+  EXPECT_FALSE(call.call().identity.author_credit.empty());
 }
 
 }  // namespace

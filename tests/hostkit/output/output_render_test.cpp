@@ -14,8 +14,8 @@
 
 namespace {
 
+using hostkit::CurrentCall;
 using hostkit::PrintText;
-using hostkit::Shared;
 using testing_support::Screen;
 
 // A remote call whose two sides are rendered on their own screens.
@@ -65,7 +65,7 @@ TEST(SideChoice, AnsiSettingAndColourOptionChooseEachSide) {
                  Case{1, 0, true, false}, Case{0, 0, false, false}, Case{1, 1, true, true}}) {
     testing_support::FakeCall call;
     call.MakeRemote(c.ansi);
-    Shared().ColourOption = c.colour_option;
+    CurrentCall().settings.colour_option = c.colour_option;
     hostkit::SetColour(12, 0);
     PrintText("@X1EHi");
     Screen caller(25, 80), local(25, 80);
@@ -83,10 +83,10 @@ TEST(SideChoice, AnsiSettingAndColourOptionChooseEachSide) {
 
 TEST_F(Sides, HighlightedKeyThenTheColourInEffect) {
   hostkit::SetColour(10, 0);
-  Shared().HighlightNextLine = 1;
+  CurrentCall().requests.HighlightNextLine = 1;
   PrintText("Press (Q) to quit");
   hostkit::SetColour(11, 0);
-  Shared().HighlightNextLine = 1;
+  CurrentCall().requests.HighlightNextLine = 1;
   PrintText("(Q)uit");
   Look();
   for (Screen* screen : {&caller, &local}) {
@@ -101,17 +101,17 @@ TEST_F(Sides, HighlightedKeyThenTheColourInEffect) {
     EXPECT_EQ(screen->At(2, 2).foreground, 14);
     EXPECT_EQ(screen->At(2, 4).foreground, 11);
   }
-  EXPECT_EQ(Shared().HighlightNextLine, 0);
+  EXPECT_EQ(CurrentCall().requests.HighlightNextLine, 0);
 }
 
 TEST_F(Sides, DroppedBracketsAndOverride) {
   hostkit::SetColour(10, 0);
-  Shared().HighlightNextLine = 1;
-  Shared().HighlightBracketColour = "FF";
+  CurrentCall().requests.HighlightNextLine = 1;
+  CurrentCall().requests.HighlightBracketColour = "FF";
   PrintText("[Y]es");
-  Shared().HighlightNextLine = 1;
-  Shared().HighlightBracketColour = "FF";
-  Shared().HighlightOverrideColour = "0C";
+  CurrentCall().requests.HighlightNextLine = 1;
+  CurrentCall().requests.HighlightBracketColour = "FF";
+  CurrentCall().requests.HighlightOverrideColour = "0C";
   PrintText("Score (two words) here");
   Look();
   EXPECT_EQ(caller.Row(1), "Yes");
@@ -124,16 +124,16 @@ TEST_F(Sides, DroppedBracketsAndOverride) {
 }
 
 TEST_F(Sides, CentringAndTheRequestThatWaits) {
-  Shared().CentreNextLine = 1;
+  CurrentCall().requests.CentreNextLine = 1;
   PrintText(std::string(77, 'a'));
-  Shared().CentreNextLine = 1;
+  CurrentCall().requests.CentreNextLine = 1;
   PrintText(std::string(78, 'b'));  // cannot be centred: the request stays for the next text
   PrintText("Hi");
-  Shared().CentreNextLine = 1;
+  CurrentCall().requests.CentreNextLine = 1;
   PrintText("");
-  Shared().CentreNextLine = 1;
-  Shared().HighlightNextLine = 1;
-  Shared().HighlightBracketColour = "FF";
+  CurrentCall().requests.CentreNextLine = 1;
+  CurrentCall().requests.HighlightNextLine = 1;
+  CurrentCall().requests.HighlightBracketColour = "FF";
   PrintText("[Y]es more");
   Look();
   EXPECT_EQ(caller.RawRow(1).find('a'), 2u);
@@ -142,7 +142,7 @@ TEST_F(Sides, CentringAndTheRequestThatWaits) {
   EXPECT_EQ(caller.Row(4), "");
   EXPECT_EQ(caller.RawRow(5).find('Y'), 36u);
   EXPECT_EQ(caller.Row(5), std::string(36, ' ') + "Yes more");
-  EXPECT_EQ(Shared().CentreNextLine, 0);
+  EXPECT_EQ(CurrentCall().requests.CentreNextLine, 0);
 }
 
 TEST_F(Sides, ShortCodesFromFiles) {
@@ -159,7 +159,7 @@ TEST_F(Sides, LineEndsSpacedCapitalsAndCursor) {
   PrintText("Hello;");
   PrintText("World;;");
   PrintText("");
-  Shared().SpacedCapsNextLine = 1;
+  CurrentCall().requests.SpacedCapsNextLine = 1;
   PrintText("Twin Clues");
   PrintText("plain");
   hostkit::LocateCursor(10, 30);
@@ -205,8 +205,8 @@ TEST(PrintCost, TextsBetweenTwoWaitsLeaveInOneWriteAndOneSend) {
   auto& line = call.line();
   hostkit::SetColour(15, 0);
   hostkit::LocateCursor(3, 4);
-  Shared().HighlightNextLine = 1;
-  Shared().CentreNextLine = 1;
+  CurrentCall().requests.HighlightNextLine = 1;
+  CurrentCall().requests.CentreNextLine = 1;
   int writes = console.writes(), sends = line.sends();
   PrintText("@X0EPress (Q) to quit");
   PrintText("and more");
@@ -237,7 +237,7 @@ TEST(PrintCost, TextsBetweenTwoWaitsLeaveInOneWriteAndOneSend) {
   // The colour in effect prepares nothing; two changes between prints send only the last.
   line.ClearSent();
   hostkit::SetColour(15, 0);
-  EXPECT_EQ(Shared().PendingColourSeq, "");
+  EXPECT_EQ(CurrentCall().output.pending_colour_seq, "");
   hostkit::SetColour(12, 0);
   hostkit::SetColour(14, 0);
   PrintText("x");

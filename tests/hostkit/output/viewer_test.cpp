@@ -18,7 +18,7 @@
 
 namespace {
 
-using hostkit::Shared;
+using hostkit::CurrentCall;
 using testing_support::FakeLine;
 using testing_support::Screen;
 
@@ -230,8 +230,8 @@ TEST_F(Viewer, MustReadModeWithholdsLeavingUntilTheLastLineWasShown) {
   EXPECT_EQ(last->At(24, 2).foreground, 15);
   EXPECT_EQ(last->At(24, 3).foreground, 10);
   // Back to the colour in effect before the viewer.
-  EXPECT_EQ(Shared().CurrentForeground, 14);
-  EXPECT_EQ(Shared().CurrentBackground, 1);
+  EXPECT_EQ(CurrentCall().output.current_foreground, 14);
+  EXPECT_EQ(CurrentCall().output.current_background, 1);
   EXPECT_FALSE(call->call().viewer.must_read);
 }
 
@@ -289,7 +289,7 @@ TEST_F(Viewer, CodesPastTheCutKeepTheRowToEightyColumns) {
 }
 
 TEST_F(Viewer, PageLinesExpandMacrosAndShortCodes) {
-  Shared().UserName = "JOHN SMITH";
+  CurrentCall().caller.user_name = "JOHN SMITH";
   WriteLines("MACROS.TXT", {"@CENTER@@0E@Hello @NAME@", "@UCASE@at @bbsname@ @BBSNAME@"});
   Keys("Q");
   hostkit::ViewFile(Path("MACROS.TXT"));
@@ -302,8 +302,8 @@ TEST_F(Viewer, PageLinesExpandMacrosAndShortCodes) {
 }
 
 TEST_F(Viewer, ShippedHelpShowsWholeOnEveryPage) {
-  Shared().UserName = "ALEXANDRA WORTHINGTON-SMYTHE";
-  Shared().SysopName = "Sysop Of This Very Board";
+  CurrentCall().caller.user_name = "ALEXANDRA WORTHINGTON-SMYTHE";
+  CurrentCall().caller.sysop_name = "Sysop Of This Very Board";
   // Three pages in must-read mode, then leave.
   Keys("33Q");
   hostkit::ViewFileToEnd(TWINCLUE_SOURCE_DIR "/data/TWINCLUE.HLP");

@@ -104,7 +104,7 @@ struct CallOnPty {
     call.platform.clock = std::make_unique<testing_support::FakeClock>();
     call.platform.line = std::make_unique<hostkit::platform::CallerLine>();
     call.platform.speaker = std::make_unique<testing_support::FakeSpeaker>();
-    hostkit::SetBuiltInValues(call.shared);
+    hostkit::SetBuiltInValues(call);
   }
   hostkit::Call call;
   LinuxConsole* console;
@@ -116,8 +116,8 @@ TEST_F(Pty, TextAreaScrollsUnderAnIntactStatusRowInUtf8) {
   CallOnPty door(slave);
   ASSERT_FALSE(door.console->Headless());
   ASSERT_TRUE(door.console->Utf8());
-  hostkit::Shared().CursorRow = 25;
-  hostkit::Shared().CursorColumn = 1;
+  hostkit::CurrentCall().output.cursor_row = 25;
+  hostkit::CurrentCall().output.cursor_column = 1;
   hostkit::StoreCursor();
   hostkit::ConsoleWrite("STATUS \xdb\xb0\xc9\xcd\xbb");
   // The print path: keep row 25 free, then write.
@@ -236,10 +236,10 @@ void Resize(int fd, int rows, int columns) {
 
 // The status bar as the door draws it: the caller's name, the title, 59 minutes.
 void DrawStatusBar() {
-  auto& shared = hostkit::Shared();
-  shared.StatusText80 = "ROBIN KEEPER                        Twin Clues v2.5";
-  shared.ScreenWidth = 80;
-  shared.SecondsLeft = 59 * 60;
+  auto& door = hostkit::CurrentCall();
+  door.time_rules.status_text.wide = "ROBIN KEEPER                        Twin Clues v2.5";
+  door.output.screen_width = 80;
+  door.time_rules.seconds_left = 59 * 60;
   hostkit::ShowStatusLine();
   hostkit::FlushOutput();
 }

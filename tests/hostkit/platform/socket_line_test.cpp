@@ -329,7 +329,7 @@ bool TelnetInstalled() {
 TEST(SocketLine, AByteHeldInTheLineIsTakenWithoutWaiting) {
   testing_support::FakeCall call;
   call.MakeRemote();
-  call.shared().MultitaskerPresent = 1;
+  call.call().dos.multitasker_present = 1;
   int fds[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
   call.call().platform.line = std::make_unique<SocketLine>(fds[0]);

@@ -173,7 +173,7 @@ TEST(BulletinTrust, NamesFromATableOthersMayWriteStayInTheDoorFolder) {
       ASSERT_EQ(chown(fixture.score_path().c_str(), 65534, 65534), 0);
     }
     const std::string table = FileBytes(fixture.score_path());
-    fixture.call.shared().CallerScore = 70;
+    fixture.call.call().result.score = 70;
     try {
       hostkit::StoreGameResult();
       EXPECT_FALSE(c.refused);

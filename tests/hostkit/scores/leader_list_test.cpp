@@ -68,7 +68,7 @@ TEST_F(LeaderList, RowsAreLaidOutToTheColumn) {
                        Blanks(9) + "X9"},
        }) {
     testing_support::ScoreFixture fresh;
-    fresh.call.shared().ExtraScoreCount = c.extras;
+    fresh.call.call().identity.extra_score_count = c.extras;
     fresh.prompts.SetLine(13, "[any key]");
     fresh.WriteScoreFile({}, {"50,JOHN DOE, 5, 7,X9,,1,,3,01-01-1995", Rec("40", "ANN")});
     hostkit::ReadScoreFile(fresh.score_path());
@@ -135,7 +135,7 @@ TEST_F(LeaderList, ColourLineAsCodeShortCodeEscapeOrOther) {
 TEST_F(LeaderList, HeaderLinesAreCentred) {
   // The call starts at 14:05:30, so that its time is not up.
   fixture.call.clock().SetTimeOfDay(14 * 3600 + 5 * 60 + 30);
-  fixture.call.shared().StartSeconds = fixture.call.clock().SecondsOfDay();
+  fixture.call.call().time_rules.start_seconds = fixture.call.clock().SecondsOfDay();
   ScoreFileTexts texts;
   texts.line1 = " 1, 1, 0, 2, 0, 0, 7,";
   texts.previous_leader = Rec("120", "OLD KING");
@@ -147,8 +147,8 @@ TEST_F(LeaderList, HeaderLinesAreCentred) {
 }
 
 TEST_F(LeaderList, FortyColumnCallerSeesItAtEightyAndGetsFortyBack) {
-  auto& shared = fixture.call.shared();
-  shared.ScreenWidth = 40;
+  auto& door = fixture.call.call();
+  door.output.screen_width = 40;
   hostkit::SetColour(14, 1);
   Show({Rec("50", "JOHN DOE", " 5", " 7")});
 
@@ -160,9 +160,9 @@ TEST_F(LeaderList, FortyColumnCallerSeesItAtEightyAndGetsFortyBack) {
   ASSERT_NE(to_40, std::string::npos);
   EXPECT_LT(to_80, clear);
   EXPECT_GT(to_40, sent.find("FOOTER"));
-  EXPECT_EQ(shared.ScreenWidth, 40);
-  EXPECT_EQ(shared.CurrentForeground, 14);
-  EXPECT_EQ(shared.CurrentBackground, 1);
+  EXPECT_EQ(door.output.screen_width, 40);
+  EXPECT_EQ(door.output.current_foreground, 14);
+  EXPECT_EQ(door.output.current_background, 1);
   // Laid out and centred for 80 columns.
   EXPECT_EQ(screen.Row(kFirstTableRow).size(), 72u);
   EXPECT_EQ(screen.Row(kDateRow), Blanks(26) + "Scores as of 03-14-1995 12:00");
@@ -194,7 +194,7 @@ TEST_F(LeaderList, NamesShowAsTextCutToTheirColumn) {
              "ROB?1m"},
         Case{alias, alias.substr(0, 30)}}) {
     testing_support::ScoreFixture fresh;
-    fresh.call.shared().ExtraScoreCount = 2;
+    fresh.call.call().identity.extra_score_count = 2;
     fresh.prompts.SetLine(13, "[any key]");
     fresh.WriteScoreFile({}, {Rec("50", c.name, " 5", " 7")});
     hostkit::ReadScoreFile(fresh.score_path());

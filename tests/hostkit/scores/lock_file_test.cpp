@@ -55,7 +55,7 @@ class RecordingLock : public ::testing::Test {
   void SetUp() override {
     texts.line1 = " 1, 1, 0, 2, 1, 0, 0,";
     fixture.WriteScoreFile(texts, {Rec("90", "ANN")});
-    fixture.call.shared().CallerScore = 50;
+    fixture.call.call().result.score = 50;
   }
 
   std::string lock_path() const { return fixture.score_path() + ".LCK"; }
@@ -142,7 +142,7 @@ TEST_F(RecordingLock, ALockHeldOnGivesUpAfterSecondsOrSoonerOnceTheCallerIsGone)
                         Case{"the caller hangs up", 1, 3 * kSecond, 4 * kSecond}}) {
     SCOPED_TRACE(c.what);
     SetUp();
-    fixture.call.shared().TimeAllowedSeconds = 3600;
+    fixture.call.call().time_rules.allowed_seconds = 3600;
     const std::string before = FileBytes(fixture.score_path());
     const OtherOpen holder(lock_path(), F_WRLCK);
     ASSERT_TRUE(holder.locked());

@@ -40,10 +40,10 @@ class RecordGame : public ::testing::Test {
 
   // Plays out the end of a game with the given score and answer to the list question.
   void Record(double score, const std::string& answer) {
-    auto& shared = fixture.call.shared();
-    shared.CallerScore = score;
-    shared.ExtraScoreValue1 = " 3";
-    shared.ExtraScoreValue2 = " 4";
+    auto& door = fixture.call.call();
+    door.result.score = score;
+    door.result.extra_values[0] = " 3";
+    door.result.extra_values[1] = " 4";
     fixture.call.line().Receive(answer + "\r", 1);
     fixture.call.line().Receive(" ", 3);  // the list's pause
     hostkit::RecordGameScore();
@@ -81,8 +81,8 @@ TEST_F(RecordGame, ShowsTheScoreStoresItAndSkipsTheListOnN) {
   EXPECT_EQ(screen.At(row, column).foreground, 12);
   EXPECT_EQ(screen.At(row, 1).foreground, 10);
   EXPECT_EQ(screen.FindRow("TITLE"), 0);
-  EXPECT_EQ(fixture.call.shared().CurrentForeground, 14);
-  EXPECT_EQ(fixture.call.shared().CurrentBackground, 1);
+  EXPECT_EQ(fixture.call.call().output.current_foreground, 14);
+  EXPECT_EQ(fixture.call.call().output.current_background, 1);
 
   EXPECT_EQ(FileRows(), Padded({Rec("90", "ANN"), Rec("50", "JOHN DOE", " 3", " 4", 1, kToday)}));
   EXPECT_NE(FileBytes(texts.plain_bulletin).find("JOHN DOE"), std::string::npos);
@@ -185,8 +185,8 @@ TEST_F(RecordGame, ATableThatWouldGrowPastWhatTheDoorReadsIsLeftAsItWas) {
   texts.footer = std::string(1024 * 1024 - 700, 'F');
   fixture.WriteScoreFile(texts, {});
   const std::string before = FileBytes(fixture.score_path());
-  fixture.call.shared().UserName = std::string(30, 'Z');
-  fixture.call.shared().ExtraScoreValue3 = std::string(200, '9');
+  fixture.call.call().caller.user_name = std::string(30, 'Z');
+  fixture.call.call().result.extra_values[2] = std::string(200, '9');
   try {
     hostkit::StoreGameResult();
     ADD_FAILURE() << "written";
@@ -219,10 +219,10 @@ TEST_F(RecordGame, CallerWhoDroppedOutGetsInWithABetterGame) {
 
 // Leader-file mode keeps its table in the leader file, unranked, and asks with line 31.
 TEST_F(RecordGame, LeaderModeUsesTheLeaderFile) {
-  auto& shared = fixture.call.shared();
-  shared.ScoreKind = 3;
+  auto& door = fixture.call.call();
+  door.identity.score_kind = hostkit::ScoreKind::kLeaderList;
   texts.line1 = " 1, 0, 0, 2, 2, 0, 0,";
-  const std::string leader_path = shared.LeaderFilePath;
+  const std::string leader_path = door.settings.leader_file_path;
   testing_support::WriteBytes(leader_path,
                               ScoreFileBytes(texts, {Rec("10", "ANN"), Rec("90", "JOHN DOE")}));
   fixture.call.line().ClearSent();
@@ -230,7 +230,7 @@ TEST_F(RecordGame, LeaderModeUsesTheLeaderFile) {
   Record(20, "N");
 
   EXPECT_NE(fixture.call.line().sent().find("See the leader list"), std::string::npos);
-  EXPECT_EQ(shared.ScoreOrder, 0);
+  EXPECT_EQ(door.identity.score_order, hostkit::ScoreOrder::kUnordered);
   hostkit::ReadScoreFile(leader_path);
   EXPECT_EQ(fixture.scores().ScoreTable[1], Rec("10", "ANN"));
   // The entry's one game played and this one.

@@ -74,17 +74,17 @@ class NodeCall {
  public:
   NodeCall(const std::string& prompt_path, const std::string& name) {
     call_.MakeRemote(1);
-    auto& shared = call_.shared();
-    shared.GameBaseName = "TWINCLUE";
-    shared.ExtraScoreCount = 2;
-    shared.ScoreOrder = 1;
-    shared.ScoreKind = 1;
-    shared.FileSharing = 1;
-    shared.ScoreFilePath = "TWINCLUE.SCR";
-    shared.LeaderFilePath = "TWINCLUE.LDR";
-    shared.PromptFilePath = prompt_path;
-    shared.DefaultScoreRecord = testing_support::kPlaceholder;
-    shared.UserName = name;
+    auto& door = call_.call();
+    door.identity.base_name = "TWINCLUE";
+    door.identity.extra_score_count = 2;
+    door.identity.score_order = hostkit::ScoreOrder::kHighestFirst;
+    door.identity.score_kind = hostkit::ScoreKind::kNormal;
+    door.dos.file_sharing = 1;
+    door.settings.score_file_path = "TWINCLUE.SCR";
+    door.settings.leader_file_path = "TWINCLUE.LDR";
+    door.settings.prompt_file_path = prompt_path;
+    door.settings.default_score_record = testing_support::kPlaceholder;
+    door.caller.user_name = name;
     // The other nodes are real processes, and the fake clock would run ahead of them: before
     // each request for the recording lock the node waits in real time until it is free.
     call_.call().scores.files.at_step = [](hostkit::FileStep step) {
@@ -108,12 +108,12 @@ double GameScore(int node, int game) {
 int PlayNode(const std::string& folder, const std::string& prompt_path, int node) {
   if (chdir(folder.c_str()) != 0) return 10;
   NodeCall node_call(prompt_path, "NODE " + std::to_string(node));
-  auto& shared = node_call.call().shared();
+  auto& door = node_call.call().call();
   hostkit::LoadCallerScore();
   for (int game = 0; game < kGamesPerNode; ++game) {
-    shared.CallerScore = GameScore(node, game);
-    shared.ExtraScoreValue1 = hostkit::util::SignedNumberText(game);
-    shared.ExtraScoreValue2 = hostkit::util::SignedNumberText(node);
+    door.result.score = GameScore(node, game);
+    door.result.extra_values[0] = hostkit::util::SignedNumberText(game);
+    door.result.extra_values[1] = hostkit::util::SignedNumberText(node);
     node_call.call().line().Receive("N\r", 1);
     hostkit::RecordGameScore();
     node_call.call().line().ClearSent();
@@ -239,7 +239,7 @@ class InterruptedWrite : public SharedScoreFile {
   int Merge(const std::string& folder, const std::function<void(hostkit::FileStep)>& hook) {
     if (chdir(folder.c_str()) != 0) return 10;
     node = std::make_unique<NodeCall>(fixture.prompts.prompt_path(), "JOHN DOE");
-    node->call().shared().CallerScore = 50;
+    node->call().call().result.score = 50;
     hostkit::Scores().files.at_step = hook;
     hostkit::StoreGameResult();
     return 0;
@@ -375,7 +375,7 @@ TEST_F(InterruptedWrite, BulletinsShowTheTableEvenWhenAnotherNodeRecordsRightAft
   const pid_t second = Spawn([&] {
     if (chdir(folder.c_str()) != 0) return 10;
     NodeCall other(fixture.prompts.prompt_path(), "JANE ROE");
-    other.call().shared().CallerScore = 70;
+    other.call().call().result.score = 70;
     hostkit::StoreGameResult();
     return 0;
   });

@@ -198,12 +198,12 @@ TEST_P(Merge, TableAfterOneGame) {
   const MergeCase& c = GetParam();
   testing_support::ScoreFixture fixture;
   auto& scores = fixture.scores();
-  auto& shared = fixture.call.shared();
-  shared.ScoreOrder = c.order;
-  shared.UserName = c.user;
-  shared.CallerScore = c.score;
-  shared.ExtraScoreValue1 = c.extra1;
-  shared.ExtraScoreValue2 = c.extra2;
+  auto& door = fixture.call.call();
+  door.identity.score_order = static_cast<hostkit::ScoreOrder>(c.order);
+  door.caller.user_name = c.user;
+  door.result.score = c.score;
+  door.result.extra_values[0] = c.extra1;
+  door.result.extra_values[1] = c.extra2;
   scores.OneEntryPerName = c.one_entry_per_name;
   scores.ScoreEntryCount = c.count;
   scores.CallerPlayCount = c.plays;
@@ -232,11 +232,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Merge, ::testing::ValuesIn(kMergeCases),
 TEST(ScoreRecord, CommaInNameOrValueStaysInsideItsField) {
   testing_support::ScoreFixture fixture;
   auto& scores = fixture.scores();
-  auto& shared = fixture.call.shared();
-  shared.UserName = "SMITH, JOHN";
-  shared.CallerScore = 50;
-  shared.ExtraScoreValue1 = " 5";
-  shared.ExtraScoreValue2 = "7,8";
+  auto& door = fixture.call.call();
+  door.caller.user_name = "SMITH, JOHN";
+  door.result.score = 50;
+  door.result.extra_values[0] = " 5";
+  door.result.extra_values[1] = "7,8";
   scores.OneEntryPerName = 1;
   scores.CallerPlayCount = 1;
   scores.RecordSpareNumber = 1;
@@ -251,7 +251,7 @@ TEST(ScoreRecord, CommaInNameOrValueStaysInsideItsField) {
   // The next game finds the same row.
   scores.CallerScoreSlot = 0;
   scores.CallerPlayCount = 2;
-  shared.CallerScore = 20;
+  door.result.score = 20;
   hostkit::UpdateScoreTable();
   EXPECT_EQ(scores.ScoreEntryCount, 1);
   EXPECT_EQ(scores.ScoreTable[1], Rec("50", "SMITH; JOHN", " 5", "7;8", 2, kToday));
@@ -279,7 +279,7 @@ TEST(ScoreRecord, DecodeTakesEachFieldFromItsPlace) {
        }) {
     testing_support::ScoreFixture fixture;
     auto& scores = fixture.scores();
-    fixture.call.shared().ExtraScoreCount = 3;
+    fixture.call.call().identity.extra_score_count = 3;
     scores.ScoreTable[1] = row;
     hostkit::DecodeScoreRecord(1);
     EXPECT_EQ((std::vector<std::string>{scores.RowScoreText, scores.RowName, scores.RowExtra1,
@@ -297,12 +297,12 @@ TEST(ScoreRecord, EncodeCallerRecordWritesTheRowIntoTheFile) {
   testing_support::ScoreFixture fixture;
   fixture.WriteScoreFile({}, {Rec("90", "ANN"), Rec("80", "BOB")});
   hostkit::ReadScoreFile(fixture.score_path());
-  auto& shared = fixture.call.shared();
+  auto& door = fixture.call.call();
   auto& scores = fixture.scores();
-  shared.CallerScore = 95;
-  shared.ExtraScoreValue1 = " 9";
-  shared.ExtraScoreValue2 = " 9";
-  shared.ExtraScoreValue3 = " 3";
+  door.result.score = 95;
+  door.result.extra_values[0] = " 9";
+  door.result.extra_values[1] = " 9";
+  door.result.extra_values[2] = " 3";
   scores.CallerScoreSlot = 2;
   scores.CallerPlayCount = 7;
   scores.CallerGameFile = "SAVE.DAT";
@@ -337,8 +337,8 @@ TEST(ScoreRecord, ControlBytesInANameStayOutOfTheFile) {
   fixture.WriteScoreFile({}, {Rec("90", "ANN"), Rec("80", "BOB")});
   hostkit::ReadScoreFile(fixture.score_path());
   auto& scores = fixture.scores();
-  fixture.call.shared().UserName = "JOHN\r\nDOE\x1b[2J";
-  fixture.call.shared().CallerScore = 70;
+  fixture.call.call().caller.user_name = "JOHN\r\nDOE\x1b[2J";
+  fixture.call.call().result.score = 70;
   scores.CallerScoreSlot = 3;
   scores.CallerPlayCount = 1;
   hostkit::EncodeCallerRecord();
@@ -376,8 +376,8 @@ class LineOne : public ::testing::TestWithParam<LineOneCase> {};
 TEST_P(LineOne, ReadsItsItems) {
   const LineOneCase& c = GetParam();
   testing_support::ScoreFixture fixture;
-  auto& shared = fixture.call.shared();
-  shared.ScoreKind = c.kind;
+  auto& door = fixture.call.call();
+  door.identity.score_kind = static_cast<hostkit::ScoreKind>(c.kind);
   ScoreFileTexts texts;
   texts.line1 = c.line1;
   fixture.WriteScoreFile(texts, {});
@@ -389,8 +389,8 @@ TEST_P(LineOne, ReadsItsItems) {
   EXPECT_EQ(scores.ScoreFileKeptNumber, c.kept);
   EXPECT_EQ(scores.ScoreFileShownNumber, c.shown);
   EXPECT_EQ(scores.ScoreFileNote, c.note);
-  EXPECT_EQ(shared.ScoreOrder, c.order_after);
-  EXPECT_EQ(shared.ExtraScoreCount, 2);
+  EXPECT_EQ(static_cast<int>(door.identity.score_order), c.order_after);
+  EXPECT_EQ(door.identity.extra_score_count, 2);
   EXPECT_EQ(scores.ScoreTable[13], kPlaceholder);
 }
 
@@ -468,7 +468,7 @@ TEST(ScoreFile, CountBeyondTheTableIsReadAsTheTablesRows) {
   hostkit::ReadScoreFile(fixture.score_path());
   EXPECT_EQ(fixture.scores().ScoreEntryCount, 12);
   fixture.scores().CallerPlayCount = 1;
-  fixture.call.shared().UserName = "NEW";
+  fixture.call.call().caller.user_name = "NEW";
   hostkit::UpdateScoreTable();
   EXPECT_EQ(fixture.scores().ScoreEntryCount, 12);
 }
@@ -502,15 +502,15 @@ TEST(ScoreFile, MissingFileStopsWithItsPath) {
 
 TEST(LoadCallerScore, TakesTheCallersEntry) {
   testing_support::ScoreFixture fixture;
-  auto& shared = fixture.call.shared();
+  auto& door = fixture.call.call();
   fixture.WriteScoreFile({}, {Rec("90", "ANN"), "$70,JOHN DOE, 6, 9,,,3,GAME.DAT,4,01-01-1995"});
-  shared.CallerScore = 5;
+  door.result.score = 5;
   hostkit::LoadCallerScore();
   const auto& scores = fixture.scores();
   EXPECT_EQ(scores.CallerScoreSlot, 2);
-  EXPECT_EQ(shared.CallerScore, 70);
-  EXPECT_EQ(shared.ExtraScoreValue1, " 6");
-  EXPECT_EQ(shared.ExtraScoreValue2, " 9");
+  EXPECT_EQ(door.result.score, 70);
+  EXPECT_EQ(door.result.extra_values[0], " 6");
+  EXPECT_EQ(door.result.extra_values[1], " 9");
   EXPECT_EQ(scores.CallerGameFile, "GAME.DAT");
   EXPECT_EQ(scores.CallerPlayCount, 4);
   EXPECT_EQ(scores.RecordSpareNumber, 3);
@@ -518,24 +518,24 @@ TEST(LoadCallerScore, TakesTheCallersEntry) {
 
 TEST(LoadCallerScore, NewCallerStartsFromNothing) {
   testing_support::ScoreFixture fixture;
-  auto& shared = fixture.call.shared();
+  auto& door = fixture.call.call();
   fixture.WriteScoreFile({}, {Rec("90", "ANN")});
-  shared.CallerScore = 5;
-  shared.ExtraScoreValue1 = "x";
+  door.result.score = 5;
+  door.result.extra_values[0] = "x";
   fixture.scores().CallerPlayCount = 3;
   hostkit::LoadCallerScore();
   EXPECT_EQ(fixture.scores().CallerScoreSlot, 0);
-  EXPECT_EQ(shared.CallerScore, 0);
-  EXPECT_EQ(shared.ExtraScoreValue1, "");
+  EXPECT_EQ(door.result.score, 0);
+  EXPECT_EQ(door.result.extra_values[0], "");
   EXPECT_EQ(fixture.scores().CallerPlayCount, 0);
 }
 
 TEST(LoadCallerScore, KindZeroReadsNothing) {
   testing_support::ScoreFixture fixture;  // no score file: reading it would stop the door
-  fixture.call.shared().ScoreKind = 0;
-  fixture.call.shared().CallerScore = 5;
+  fixture.call.call().identity.score_kind = hostkit::ScoreKind::kNone;
+  fixture.call.call().result.score = 5;
   hostkit::LoadCallerScore();
-  EXPECT_EQ(fixture.call.shared().CallerScore, 5);
+  EXPECT_EQ(fixture.call.call().result.score, 5);
 }
 
 }  // namespace

@@ -31,8 +31,22 @@
 
 namespace {
 
+// What start-up fills in, as a freshly started program has it (numbers 0, texts empty).
+void ResetToFreshProgram(hostkit::Call& call) {
+  call.identity = {};
+  call.result = {};
+  call.caller = {};
+  call.settings = {};
+  call.dos = {};
+  call.time_rules = {};
+  call.requests = {};
+  call.pauses = {};
+  const int16_t suppress_line_end = call.output.SuppressLineEnd;
+  call.output = {};
+  call.output.SuppressLineEnd = suppress_line_end;
+}
+
 namespace fs = std::filesystem;
-using hostkit::SharedRecord;
 using hostkit::TransportChoice;
 using testing_support::Screen;
 using Kind = TransportChoice::Kind;
@@ -111,11 +125,11 @@ class StartUp : public ::testing::Test {
     fake_.MakeRemote();
     fake_.line().SetCarrierWatch(0);
     fake_.call().guard.port_opened = false;
-    fake_.shared() = SharedRecord{};
-    auto& shared = fake_.shared();
-    shared.GameTitle = "Twin Clues";
-    shared.GameVersion = "v2.5";
-    shared.GameBaseName = "TWINCLUE";
+    ResetToFreshProgram(fake_.call());
+    auto& door = fake_.call();
+    door.identity.title = "Twin Clues";
+    door.identity.version = "v2.5";
+    door.identity.base_name = "TWINCLUE";
   }
 
   ~StartUp() override {
@@ -162,18 +176,18 @@ struct StartCase {
 };
 
 void ExpectLocal(const hostkit::Call& call) {
-  EXPECT_EQ(call.shared.ComPort, 0);
-  EXPECT_EQ(call.shared.LocalMode, 1);
-  EXPECT_EQ(call.shared.FlowControl, 0);
-  EXPECT_EQ(call.shared.UseFossil, 0);
+  EXPECT_EQ(call.settings.com_port, 0);
+  EXPECT_EQ(call.caller.local_mode, 1);
+  EXPECT_EQ(call.dos.flow_control, 0);
+  EXPECT_EQ(call.dos.use_fossil, 0);
   EXPECT_EQ(call.transport.kind, Kind::kNone);
   EXPECT_FALSE(call.guard.port_opened);
 }
 
 void ExpectRemote(const hostkit::Call& call, int16_t port, Kind kind) {
-  EXPECT_EQ(call.shared.ComPort, port);
-  EXPECT_EQ(call.shared.LocalMode, 0);
-  EXPECT_EQ(call.shared.FlowControl, 3);
+  EXPECT_EQ(call.settings.com_port, port);
+  EXPECT_EQ(call.caller.local_mode, 0);
+  EXPECT_EQ(call.dos.flow_control, 3);
   EXPECT_EQ(call.transport.kind, kind);
   EXPECT_TRUE(call.guard.port_opened);
 }
@@ -192,16 +206,16 @@ std::vector<StartCase> StartCases(const std::string& dir) {
          WriteLines("C:/BBS/DOOR.CFG", {"C:\\BBS\\DOOR.SYS", "Harbour Light", "Robin Keeper"});
        },
        [](const hostkit::Call& call) {
-         const auto& shared = call.shared;
+         const auto& door = call;
          ExpectLocal(call);
-         EXPECT_EQ(shared.AnsiEnabled, 0);
-         EXPECT_EQ(shared.MusicEnabled, 1);
-         EXPECT_EQ(shared.SoundEnabled, 1);
-         EXPECT_EQ(shared.NodeNumber, 1);
-         EXPECT_EQ(shared.UserName, "ROBIN KEEPER");
-         EXPECT_EQ(shared.SysopName, "Robin Keeper");
-         EXPECT_EQ(shared.BoardName, "Harbour Light");
-         EXPECT_EQ(shared.DropFilePath, "C:\\BBS\\DOOR.SYS");
+         EXPECT_EQ(door.caller.ansi_enabled, 0);
+         EXPECT_EQ(door.settings.music_enabled, 1);
+         EXPECT_EQ(door.settings.sound_enabled, 1);
+         EXPECT_EQ(door.caller.node_number, 1);
+         EXPECT_EQ(door.caller.user_name, "ROBIN KEEPER");
+         EXPECT_EQ(door.caller.sysop_name, "Robin Keeper");
+         EXPECT_EQ(door.caller.board_name, "Harbour Light");
+         EXPECT_EQ(door.settings.drop_file_path, "C:\\BBS\\DOOR.SYS");
        }},
       {"LowerCaseWordsAreUpperCasedFirst",
        {"door.cfg", "local", "name:fred"},
@@ -209,8 +223,8 @@ std::vector<StartCase> StartCases(const std::string& dir) {
        [] { WriteConfig("door.cfg"); },
        [](const hostkit::Call& call) {
          ExpectLocal(call);
-         EXPECT_EQ(call.shared.UserName, "FRED");
-         EXPECT_EQ(call.shared.AnsiEnabled, 1);
+         EXPECT_EQ(call.caller.user_name, "FRED");
+         EXPECT_EQ(call.caller.ansi_enabled, 1);
          // The door's own rules for keys unless the sysop asks otherwise.
          EXPECT_FALSE(call.keys.vt_keys);
        }},
@@ -223,12 +237,12 @@ std::vector<StartCase> StartCases(const std::string& dir) {
        {"DOOR.CFG", "LOCAL", "NAME:JOHN SMITH"},
        {},
        [] { WriteConfig("DOOR.CFG"); },
-       [](const hostkit::Call& call) { EXPECT_EQ(call.shared.UserName, "JOHN"); }},
+       [](const hostkit::Call& call) { EXPECT_EQ(call.caller.user_name, "JOHN"); }},
       {"NameSysopTakesTheSysopsName",
        {"DOOR.CFG", "LOCAL", "NAME:sysop"},
        {},
        [] { WriteConfig("DOOR.CFG", "Ann Example"); },
-       [](const hostkit::Call& call) { EXPECT_EQ(call.shared.UserName, "ANN EXAMPLE"); }},
+       [](const hostkit::Call& call) { EXPECT_EQ(call.caller.user_name, "ANN EXAMPLE"); }},
       {"PlaceholdersWithNode",
        {"node%NODE%.cfg", "LOCAL"},
        {{"NODE", "3"}, {"DRIVE", "D:"}, {"DIRECTORY", "doors"}},
@@ -236,7 +250,7 @@ std::vector<StartCase> StartCases(const std::string& dir) {
          WriteLines("NODE3.CFG", {"c:\\pcb%NODE%\\pcboard.sys", "Board", "Sysop"});
        },
        [](const hostkit::Call& call) {
-         EXPECT_EQ(call.shared.DropFilePath, "C:\\PCB3\\PCBOARD.SYS");
+         EXPECT_EQ(call.settings.drop_file_path, "C:\\PCB3\\PCBOARD.SYS");
        }},
       {"PlaceholdersWithoutNode",
        {"DOOR.CFG", "LOCAL"},
@@ -246,7 +260,7 @@ std::vector<StartCase> StartCases(const std::string& dir) {
                     {"c:\\pcb%NODE%\\pcboard.sys", "Board", "Sysop", "%DIRECTORY%/door.sys"});
        },
        [](const hostkit::Call& call) {
-         EXPECT_EQ(call.shared.DropFilePath, "C:\\PCB\\PCBOARD.SYS");
+         EXPECT_EQ(call.settings.drop_file_path, "C:\\PCB\\PCBOARD.SYS");
        }},
       {"DirectoryValueKeepsItsCase",
        {"DOOR.CFG", "LOCAL"},
@@ -255,26 +269,26 @@ std::vector<StartCase> StartCases(const std::string& dir) {
          WriteLines("DOOR.CFG", {"%directory%/door.sys", "B", "S"});
        },
        [](const hostkit::Call& call) {
-         EXPECT_EQ(call.shared.DropFilePath, "/srv/bbs/node1/DOOR.SYS");
+         EXPECT_EQ(call.settings.drop_file_path, "/srv/bbs/node1/DOOR.SYS");
        }},
       {"MixedCase",
        {"DOOR.CFG", "LOCAL", "MIXEDCASE"},
        {},
        [] { WriteConfig("DOOR.CFG", "JOHN MCDONALD"); },
-       [](const hostkit::Call& call) { EXPECT_EQ(call.shared.UserName, "John Mcdonald"); }},
+       [](const hostkit::Call& call) { EXPECT_EQ(call.caller.user_name, "John Mcdonald"); }},
       {"PortFromTheEnvironmentMakesARemoteCall",
        {"DOOR.CFG"},
        {{"PORT", "2"}, {"IRQ", "5"}, {"FOSSIL", "7"}},
        [] { WriteConfig("DOOR.CFG"); },
        [](const hostkit::Call& call) {
          ExpectRemote(call, 2, Kind::kSerial);
-         EXPECT_EQ(call.shared.ComIrq, 5);
-         EXPECT_EQ(call.shared.UseFossil, 1);
+         EXPECT_EQ(call.dos.com_irq, 5);
+         EXPECT_EQ(call.dos.use_fossil, 1);
          // No drop file said the caller has ANSI; music and sound are for local calls.
-         EXPECT_EQ(call.shared.AnsiEnabled, 0);
-         EXPECT_EQ(call.shared.MusicEnabled, 0);
-         EXPECT_EQ(call.shared.SoundEnabled, 0);
-         EXPECT_EQ(call.shared.NodeNumber, 0);
+         EXPECT_EQ(call.caller.ansi_enabled, 0);
+         EXPECT_EQ(call.settings.music_enabled, 0);
+         EXPECT_EQ(call.settings.sound_enabled, 0);
+         EXPECT_EQ(call.caller.node_number, 0);
        }},
       {"PortWordThatIsNoNumberMakesALocalCall",
        {"DOOR.CFG", "PORT:X", "IRQ:7"},
@@ -282,7 +296,7 @@ std::vector<StartCase> StartCases(const std::string& dir) {
        [] { WriteConfig("DOOR.CFG"); },
        [](const hostkit::Call& call) {
          ExpectLocal(call);
-         EXPECT_EQ(call.shared.ComIrq, 7);
+         EXPECT_EQ(call.dos.com_irq, 7);
        }},
       {"OptionsAndNumbersLaterWordsWinning",
        {"DOOR.CFG", "LOCAL", "COLOR", "NOCOLOR", "COLOR", "NOMUSIC", "SOUND/NOSOUND", "NODE:4",
@@ -290,14 +304,14 @@ std::vector<StartCase> StartCases(const std::string& dir) {
        {},
        [] { WriteConfig("DOOR.CFG"); },
        [](const hostkit::Call& call) {
-         EXPECT_EQ(call.shared.ColourOption, 1);
-         EXPECT_EQ(call.shared.MusicOption, 0);
-         EXPECT_EQ(call.shared.SoundOption, 0);
-         EXPECT_EQ(call.shared.AnsiEnabled, 1);
-         EXPECT_EQ(call.shared.MusicEnabled, 0);
-         EXPECT_EQ(call.shared.SoundEnabled, 0);
-         EXPECT_EQ(call.shared.NodeNumber, 5);
-         EXPECT_EQ(call.shared.TimeAllowedSeconds, 600);
+         EXPECT_EQ(call.settings.colour_option, 1);
+         EXPECT_EQ(call.settings.music_option, 0);
+         EXPECT_EQ(call.settings.sound_option, 0);
+         EXPECT_EQ(call.caller.ansi_enabled, 1);
+         EXPECT_EQ(call.settings.music_enabled, 0);
+         EXPECT_EQ(call.settings.sound_enabled, 0);
+         EXPECT_EQ(call.caller.node_number, 5);
+         EXPECT_EQ(call.time_rules.allowed_seconds, 600);
        }},
       {"LinuxConfigurationPathIsOneWord",
        {dir + "/doors/twinclue/door.cfg", "NAME:FRED/NOCOLOR", "LOCAL"},
@@ -305,8 +319,8 @@ std::vector<StartCase> StartCases(const std::string& dir) {
        [] { WriteConfig("doors/twinclue/door.cfg"); },
        [](const hostkit::Call& call) {
          ExpectLocal(call);
-         EXPECT_EQ(call.shared.UserName, "FRED");
-         EXPECT_EQ(call.shared.AnsiEnabled, 0);
+         EXPECT_EQ(call.caller.user_name, "FRED");
+         EXPECT_EQ(call.caller.ansi_enabled, 0);
        }},
       {"StdioWithoutPortGivesPortOne",
        {"DOOR.CFG", "STDIO"},
@@ -328,9 +342,9 @@ std::vector<StartCase> StartCases(const std::string& dir) {
          EXPECT_EQ(call.transport.fd, 5);
          EXPECT_EQ(call.transport.door32_comm_type, 0);
          // The rest of the drop file still counts.
-         EXPECT_EQ(call.shared.UserName, "JANE");
-         EXPECT_EQ(call.shared.TimeAllowedSeconds, 1800);
-         EXPECT_EQ(call.shared.NodeNumber, 2);
+         EXPECT_EQ(call.caller.user_name, "JANE");
+         EXPECT_EQ(call.time_rules.allowed_seconds, 1800);
+         EXPECT_EQ(call.caller.node_number, 2);
        }},
       {"StdioKeepsTheEnvironmentsPort",
        {"DOOR.CFG", "STDIO"},
@@ -356,7 +370,7 @@ std::vector<StartCase> StartCases(const std::string& dir) {
          lines[8] = "546";
          WriteLines("DOOR32.SYS", lines);
        },
-       [](const hostkit::Call& call) { EXPECT_EQ(call.shared.TimeAllowedSeconds, 1800); }},
+       [](const hostkit::Call& call) { EXPECT_EQ(call.time_rules.allowed_seconds, 1800); }},
       {"MaxMinsAboveTheTimeGivenChangesNothing",
        {"DOOR.CFG", "MAXMINS:600"},
        {},
@@ -366,17 +380,17 @@ std::vector<StartCase> StartCases(const std::string& dir) {
          lines[8] = "546";
          WriteLines("DOOR32.SYS", lines);
        },
-       [](const hostkit::Call& call) { EXPECT_EQ(call.shared.TimeAllowedSeconds, 546 * 60); }},
+       [](const hostkit::Call& call) { EXPECT_EQ(call.time_rules.allowed_seconds, 546 * 60); }},
       {"MaxMinsCapsSecsAndTheBuiltInHour",
        {"DOOR.CFG", "LOCAL", "SECS:7200", "MAXMINS:45"},
        {},
        [] { WriteConfig("DOOR.CFG"); },
-       [](const hostkit::Call& call) { EXPECT_EQ(call.shared.TimeAllowedSeconds, 2700); }},
+       [](const hostkit::Call& call) { EXPECT_EQ(call.time_rules.allowed_seconds, 2700); }},
       {"MaxMinsOfNoneSetsNoCap",
        {"DOOR.CFG", "LOCAL", "MAXMINS:0"},
        {},
        [] { WriteConfig("DOOR.CFG"); },
-       [](const hostkit::Call& call) { EXPECT_EQ(call.shared.TimeAllowedSeconds, 3600); }},
+       [](const hostkit::Call& call) { EXPECT_EQ(call.time_rules.allowed_seconds, 3600); }},
       // The board passes the drop file's path: it wins over configuration line 1, which names a
       // file that is not there, and its placeholders are replaced.
       {"DropWordNamesTheDropFile",
@@ -390,9 +404,9 @@ std::vector<StartCase> StartCases(const std::string& dir) {
          ExpectLocal(call);
          std::string upper = dir;
          for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-         EXPECT_EQ(call.shared.DropFilePath, upper + "/NODE2/DOOR32.SYS");
-         EXPECT_EQ(call.shared.UserName, "JANE");
-         EXPECT_EQ(call.shared.AnsiEnabled, 0);
+         EXPECT_EQ(call.settings.drop_file_path, upper + "/NODE2/DOOR32.SYS");
+         EXPECT_EQ(call.caller.user_name, "JANE");
+         EXPECT_EQ(call.caller.ansi_enabled, 0);
        }},
       {"StdioAfterLocalIsRemoteWithoutADropFile",
        {"DOOR.CFG", "LOCAL", "STDIO"},
@@ -409,10 +423,10 @@ TEST_F(StartUp, CommandLinesAndEnvironments) {
   for (const StartCase& c : StartCases(dir_)) {
     SCOPED_TRACE(c.name);
     // Each case starts as a fresh program would.
-    fake_.shared() = SharedRecord{};
-    fake_.shared().GameTitle = "Twin Clues";
-    fake_.shared().GameVersion = "v2.5";
-    fake_.shared().GameBaseName = "TWINCLUE";
+    ResetToFreshProgram(fake_.call());
+    fake_.call().identity.title = "Twin Clues";
+    fake_.call().identity.version = "v2.5";
+    fake_.call().identity.base_name = "TWINCLUE";
     fake_.call().transport = TransportChoice{};
     fake_.call().guard.port_opened = false;
     ScopedEnvironment env;
@@ -465,8 +479,8 @@ TEST_F(StartUp, LocalScreenBelongsToWhomTheTransportSays) {
   };
   for (const OwnerCase& c : cases) {
     SCOPED_TRACE(c.name);
-    fake_.shared() = SharedRecord{};
-    fake_.shared().GameBaseName = "TWINCLUE";
+    ResetToFreshProgram(fake_.call());
+    fake_.call().identity.base_name = "TWINCLUE";
     fake_.call().transport = TransportChoice{};
     fake_.call().guard = {};
     fake_.console().Unsettle();
@@ -535,22 +549,22 @@ TEST_F(StartUp, FillsTheRestOfTheRecord) {
   WriteConfig("DOOR.CFG", "John Doe");
 
   hostkit::StartDoor({"DOOR.CFG", "LOCAL"});
-  const auto& shared = fake_.shared();
-  EXPECT_EQ(shared.PromptFilePath, dir_ + "\\HOSTKIT.TXT");
-  EXPECT_EQ(shared.ErrorLogPath, dir_ + "\\HOSTKIT.ERR");
-  EXPECT_EQ(shared.StartSeconds, 76065);
-  EXPECT_EQ(shared.StartTimeText, "21:07:45");
-  EXPECT_EQ(shared.FileSharing, 1);
-  EXPECT_EQ(shared.MultitaskerPresent, 1);
-  EXPECT_EQ(shared.PromptLine1, "Line 1");
-  EXPECT_EQ(shared.ScoreFilePath, "TWINCLUE.SCR");
-  EXPECT_EQ(shared.LeaderFilePath, "TWINCLUE.LDR");
-  EXPECT_EQ(shared.DefaultScoreRecord, "0,Line 2,0,0,,,1,,0,01-01-1980");
-  EXPECT_EQ(shared.TimeAllowedSeconds, 3600);
-  EXPECT_EQ(shared.ScreenWidth, 80);
-  EXPECT_EQ(shared.LineEnd, "\r\n");
-  EXPECT_EQ(shared.StatusText80.substr(0, 8), "JOHN DOE");
-  EXPECT_EQ(shared.StatusText80.substr(34, 15), "Twin Clues v2.5");
+  const auto& door = fake_.call();
+  EXPECT_EQ(door.settings.prompt_file_path, dir_ + "\\HOSTKIT.TXT");
+  EXPECT_EQ(door.settings.error_log_path, dir_ + "\\HOSTKIT.ERR");
+  EXPECT_EQ(door.time_rules.start_seconds, 76065);
+  EXPECT_EQ(door.time_rules.start_time_text, "21:07:45");
+  EXPECT_EQ(door.dos.file_sharing, 1);
+  EXPECT_EQ(door.dos.multitasker_present, 1);
+  EXPECT_EQ(door.settings.prompt_line1, "Line 1");
+  EXPECT_EQ(door.settings.score_file_path, "TWINCLUE.SCR");
+  EXPECT_EQ(door.settings.leader_file_path, "TWINCLUE.LDR");
+  EXPECT_EQ(door.settings.default_score_record, "0,Line 2,0,0,,,1,,0,01-01-1980");
+  EXPECT_EQ(door.time_rules.allowed_seconds, 3600);
+  EXPECT_EQ(door.output.screen_width, 80);
+  EXPECT_EQ(hostkit::kLineEnd, "\r\n");
+  EXPECT_EQ(door.time_rules.status_text.wide.substr(0, 8), "JOHN DOE");
+  EXPECT_EQ(door.time_rules.status_text.wide.substr(34, 15), "Twin Clues v2.5");
   EXPECT_TRUE(fake_.call().machine.break_guard_installed);
   EXPECT_EQ(fake_.line().carrier_watch(), 0);
 
@@ -567,17 +581,17 @@ TEST_F(StartUp, TwoStartsInTheSameSecondDrawDifferentNumbers) {
   WriteConfig("DOOR.CFG");
   std::vector<std::vector<double>> draws;
   for (int start = 0; start < 2; ++start) {
-    auto& shared = fake_.shared();
-    shared = SharedRecord{};
-    shared.GameTitle = "Twin Clues";
-    shared.GameVersion = "v2.5";
-    shared.GameBaseName = "TWINCLUE";
+    auto& door = fake_.call();
+    ResetToFreshProgram(door);
+    door.identity.title = "Twin Clues";
+    door.identity.version = "v2.5";
+    door.identity.base_name = "TWINCLUE";
     hostkit::StartDoor({"DOOR.CFG", "LOCAL"});
     draws.emplace_back();
     for (int i = 0; i < 4; ++i) draws.back().push_back(hostkit::RandomUniform());
   }
   EXPECT_NE(draws[0], draws[1]);
-  hostkit::SeedRandom(static_cast<uint32_t>(fake_.shared().StartSeconds));
+  hostkit::SeedRandom(static_cast<uint32_t>(fake_.call().time_rules.start_seconds));
   std::vector<double> by_time;
   for (int i = 0; i < 4; ++i) by_time.push_back(hostkit::RandomUniform());
   EXPECT_NE(draws[1], by_time);
@@ -599,21 +613,21 @@ TEST_F(StartUp, LibWithAndWithoutItsTrailingBackslash) {
     SCOPED_TRACE(lib);
     env_.Set("LIB", lib);
     hostkit::StartDoor({"DOOR.CFG", "LOCAL"});
-    EXPECT_EQ(fake_.shared().PromptFilePath, lib.substr(0, 8) + "\\HOSTKIT.TXT");
-    EXPECT_EQ(fake_.shared().PromptLine1, "Dos line 1");
+    EXPECT_EQ(fake_.call().settings.prompt_file_path, lib.substr(0, 8) + "\\HOSTKIT.TXT");
+    EXPECT_EQ(fake_.call().settings.prompt_line1, "Dos line 1");
     hostkit::RestoreBreakKeys();
   }
   // A Linux directory may end in '/'.
   env_.Set("LIB", dir_ + "/");
   hostkit::StartDoor({"DOOR.CFG", "LOCAL"});
-  EXPECT_EQ(fake_.shared().PromptFilePath, dir_ + "/HOSTKIT.TXT");
-  EXPECT_EQ(fake_.shared().PromptLine1, "Line 1");
+  EXPECT_EQ(fake_.call().settings.prompt_file_path, dir_ + "/HOSTKIT.TXT");
+  EXPECT_EQ(fake_.call().settings.prompt_line1, "Line 1");
 }
 
 TEST_F(StartUp, ConfigurationFileFoundIgnoringCase) {
   WriteConfig("Door.Cfg");
   hostkit::StartDoor({"door.cfg", "LOCAL"});
-  EXPECT_EQ(fake_.shared().BoardName, "Harbour Light");
+  EXPECT_EQ(fake_.call().caller.board_name, "Harbour Light");
 }
 
 TEST_F(StartUp, ConfigurationFileWithLinuxLineEnds) {
@@ -623,8 +637,8 @@ TEST_F(StartUp, ConfigurationFileWithLinuxLineEnds) {
   }
   WriteLines("DROP.TXT", {"x"});
   hostkit::StartDoor({"DOOR.CFG", "LOCAL"});
-  EXPECT_EQ(fake_.shared().BoardName, "Harbour Light");
-  EXPECT_EQ(fake_.shared().SysopName, "Robin Keeper");
+  EXPECT_EQ(fake_.call().caller.board_name, "Harbour Light");
+  EXPECT_EQ(fake_.call().caller.sysop_name, "Robin Keeper");
 }
 
 TEST_F(StartUp, ShortConfigurationFileIsALibraryFailure) {
@@ -713,7 +727,7 @@ TEST_F(StartUp, NoConfigurationWordShowsLine23) {
   FeedUpTo(screen, "Line 23");
   EXPECT_GT(screen.FindRow("Line 23"), 0) << screen.Text();
   // The fatal stop turns colour, music and sound on for the closing screen.
-  EXPECT_EQ(fake_.shared().AnsiEnabled, 1);
+  EXPECT_EQ(fake_.call().caller.ansi_enabled, 1);
   EXPECT_FALSE(fake_.call().guard.port_opened);
 }
 
@@ -738,7 +752,7 @@ TEST_F(StartUp, AWarningAtStartStaysTwoSecondsWithoutAKey) {
   EXPECT_NEAR(static_cast<double>(fake_.clock().MonotonicNanos() - started) / 1e9, 2.0, 0.1);
   // An hour left gives no warning and no hold.
   const int64_t again = fake_.clock().MonotonicNanos();
-  fake_.shared().LastWarnedMinutes = 0;
+  fake_.call().time_rules.last_warned_minutes = 0;
   hostkit::StartDoor({"DOOR.CFG", "LOCAL"});
   EXPECT_LT(fake_.clock().MonotonicNanos() - again, 100'000'000);
 }
@@ -763,22 +777,22 @@ TEST(StatusTexts, NameAndTitle) {
   testing_support::FakeCall fake;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SharedRecord shared;
-    hostkit::SetBuiltInValues(shared);
-    shared.GameTitle = "Twin Clues";
-    shared.GameVersion = "v2.5";
-    shared.UserName = c.name;
-    hostkit::PrepareStatusTexts(shared);
-    ASSERT_EQ(shared.StatusText40.size(), 40u);
-    ASSERT_EQ(shared.StatusText80.size(), 80u);
+    hostkit::Call door;
+    hostkit::SetBuiltInValues(door);
+    door.identity.title = "Twin Clues";
+    door.identity.version = "v2.5";
+    door.caller.user_name = c.name;
+    hostkit::PrepareStatusTexts(door);
+    ASSERT_EQ(door.time_rules.status_text.narrow.size(), 40u);
+    ASSERT_EQ(door.time_rules.status_text.wide.size(), 80u);
     std::string narrow = c.name.substr(0, 40);
     narrow.resize(40, ' ');
-    EXPECT_EQ(shared.StatusText40, narrow);
+    EXPECT_EQ(door.time_rules.status_text.narrow, narrow);
     std::string wide = c.name.substr(0, 80);
     wide.resize(80, ' ');
     wide.replace(c.title_column - 1, std::min(title.size(), 81 - c.title_column),
                  title.substr(0, 81 - c.title_column));
-    EXPECT_EQ(shared.StatusText80, wide);
+    EXPECT_EQ(door.time_rules.status_text.wide, wide);
   }
 }
 
@@ -805,7 +819,7 @@ TEST_F(StartUp, FileExistsOnlyForAReadableFile) {
 
 // A line cached once keeps its text even when a later request reads the changed file again.
 TEST_F(StartUp, CachedPromptLinesStayWhenLaterLinesAreRead) {
-  fake_.shared().PromptFilePath = dir_ + "/HOSTKIT.TXT";
+  fake_.call().settings.prompt_file_path = dir_ + "/HOSTKIT.TXT";
   EXPECT_EQ(hostkit::FetchPromptLine(3), "Line 3");
   WriteLines("HOSTKIT.TXT", {"new 1", "new 2", "new 3", "new 4", "new 5"});
   EXPECT_EQ(hostkit::FetchPromptLine(5), "new 5");

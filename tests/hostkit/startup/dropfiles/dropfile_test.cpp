@@ -24,10 +24,10 @@
 
 namespace {
 
+using hostkit::CurrentCall;
 using hostkit::DoorFailure;
 using hostkit::LoadDropFile;
 using hostkit::MatchFileName;
-using hostkit::Shared;
 using hostkit::ShortNameForm;
 using Kind = hostkit::TransportChoice::Kind;
 
@@ -60,20 +60,20 @@ class DropFile : public ::testing::Test {
 
   // The record as start-up leaves it before the drop file is read.
   void Reset() {
-    auto& shared = Shared();
-    shared.UserName = kBefore.name;
-    shared.BaudRate = kBefore.baud;
-    shared.ComPort = kBefore.port;
-    shared.NodeNumber = kBefore.node;
-    shared.AnsiEnabled = kBefore.ansi;
-    shared.TimeAllowedSeconds = kBefore.seconds;
+    auto& door = CurrentCall();
+    door.caller.user_name = kBefore.name;
+    door.caller.baud_rate = kBefore.baud;
+    door.settings.com_port = kBefore.port;
+    door.caller.node_number = kBefore.node;
+    door.caller.ansi_enabled = kBefore.ansi;
+    door.time_rules.allowed_seconds = kBefore.seconds;
   }
 
   // Writes bytes into the board folder under the lower-cased name and points DropFilePath at
   // it as start-up would: the configured Linux path upper-cased.
   void PlaceDropFile(const std::string& name, const std::string& bytes) {
     std::ofstream(board + "/" + hostkit::util::LowerCase(name), std::ios::binary) << bytes;
-    Shared().DropFilePath = hostkit::util::UpperCase(board + "/" + name);
+    CurrentCall().settings.drop_file_path = hostkit::util::UpperCase(board + "/" + name);
   }
   void PlaceFixture(const std::string& fixture) {
     const std::filesystem::path source = kFixtures + fixture;
@@ -83,13 +83,13 @@ class DropFile : public ::testing::Test {
   }
 
   void ExpectFields(const Fields& want) {
-    const auto& shared = Shared();
-    EXPECT_EQ(shared.UserName, want.name);
-    EXPECT_EQ(shared.BaudRate, want.baud);
-    EXPECT_EQ(shared.ComPort, want.port);
-    EXPECT_EQ(shared.NodeNumber, want.node);
-    EXPECT_EQ(shared.AnsiEnabled, want.ansi);
-    EXPECT_EQ(shared.TimeAllowedSeconds, want.seconds);
+    const auto& door = CurrentCall();
+    EXPECT_EQ(door.caller.user_name, want.name);
+    EXPECT_EQ(door.caller.baud_rate, want.baud);
+    EXPECT_EQ(door.settings.com_port, want.port);
+    EXPECT_EQ(door.caller.node_number, want.node);
+    EXPECT_EQ(door.caller.ansi_enabled, want.ansi);
+    EXPECT_EQ(door.time_rules.allowed_seconds, want.seconds);
   }
 
   // The failure that loading raises; fails the test when there is none.
@@ -202,14 +202,14 @@ TEST_F(DropFile, Door32MinutesAboveADayAreSeconds) {
     PlaceDropFile("DOOR32.SYS", "0\r\n0\r\n0\r\nBoard\r\n1\r\nAnn\r\nAnnie\r\n10\r\n" +
                                     std::string(c.line9) + "\r\n1\r\n1\r\n");
     LoadDropFile();
-    EXPECT_EQ(Shared().TimeAllowedSeconds, c.seconds);
+    EXPECT_EQ(CurrentCall().time_rules.allowed_seconds, c.seconds);
   }
 }
 
 TEST_F(DropFile, Door32TelnetOnAnOpenSocketUsesItAndMakesTheCallRemote) {
   int pair[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-  Shared().ComPort = 0;
+  CurrentCall().settings.com_port = 0;
   PlaceDropFile("DOOR32.SYS",
                 "2\r\n" + std::to_string(pair[0]) +
                     "\r\n57600\r\nBoard\r\n1\r\nAnn\r\nAnnie\r\n10\r\n61\r\n1\r\n2\r\n");
@@ -252,7 +252,7 @@ TEST_F(DropFile, DevicePrefixBeforeTheFirstColonIsNoPartOfTheName) {
   std::ifstream in(kFixtures + "door_sys/DOOR.SYS", std::ios::binary);
   std::ofstream("node1:door.sys", std::ios::binary) << in.rdbuf();
   Reset();
-  Shared().DropFilePath = "NODE1:DOOR.SYS";
+  CurrentCall().settings.drop_file_path = "NODE1:DOOR.SYS";
   LoadDropFile();
   std::filesystem::current_path(previous);
   ExpectFields({"John Doe", 38400, 2, 3, 1, 2700});
@@ -300,7 +300,7 @@ TEST_F(DropFile, AMissingFileStopsTheDoorWithItsPath) {
   for (const std::string& path : {std::string("/NOWHERE/DOOR.SYS"), std::string()}) {
     SCOPED_TRACE(path);
     call.console().ClearOutput();
-    Shared().DropFilePath = path;
+    CurrentCall().settings.drop_file_path = path;
     EXPECT_THROW(LoadDropFile(), hostkit::CallEnded);
     // The sysop's screen as the message stood, before the closing screen replaced it.
     const std::string message = "File missing: " + path + "\r\n";
