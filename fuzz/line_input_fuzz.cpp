@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The pause prompts' lines as start-up would have cached them, so that no input reads the
   // file for them.
   for (size_t n = 13; n <= 15; ++n)
-    door.settings.prompt_line_cache[n] = "Line [" + std::to_string(n) + "]";
+    door.settings.prompt_line_cache[n - 1] = "Line [" + std::to_string(n) + "]";
   door.settings.error_log_path = fuzz_support::ScratchFolder() + "/HOSTKIT.ERR";
   door.time_rules.allowed_seconds = 3600;
   door.pauses.non_stop = static_cast<int16_t>(data[1] >> 7);

@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "a regular file of a sensible size loads", why);
   for (int n = 1; n <= kLines; ++n) {
     const std::string expected = n <= static_cast<int>(lines.size()) ? lines[n - 1] : "";
-    Check(door.settings.prompt_line_cache[static_cast<size_t>(n)] == expected,
+    Check(door.settings.prompt_line_cache[static_cast<size_t>(n - 1)] == expected,
           "the cache holds the file's own line",
-          door.settings.prompt_line_cache[static_cast<size_t>(n)]);
+          door.settings.prompt_line_cache[static_cast<size_t>(n - 1)]);
   }
 
   std::string line;

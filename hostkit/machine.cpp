@@ -370,7 +370,7 @@ std::string SystemTimeText() {
 void PlayTone(int16_t hertz, double ticks) {
   const auto& call = CurrentCall();
   if (call.settings.sound_option != 0 &&
-      (call.settings.sound_option == 1 || call.settings.sound_enabled == 1))
+      (call.settings.sound_option == 1 || call.settings.sound_enabled))
     Machine().speaker->Tone(hertz, ticks);
   CheckTimeLeft();
 }

@@ -37,7 +37,8 @@ bool CacheLines(std::string_view text, int16_t last, std::string& line) {
     line.assign(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (cache[i].empty()) cache[i] = line;
+    auto& slot = cache[static_cast<size_t>(i - 1)];
+    if (slot.empty()) slot = line;
   }
   return true;
 }
@@ -47,9 +48,9 @@ bool CacheLines(std::string_view text, int16_t last, std::string& line) {
 // Line n of the prompt-text file, from the cache when it holds a non-empty copy.
 std::string FetchPromptLine(int16_t n) {
   if (n < 1 || n > kLastLine) throw DoorFailure{kErrIndexOutOfRange, kLocLineNumber};
-  auto& cache = CurrentCall().settings.prompt_line_cache;
+  const std::string& cached = CurrentCall().settings.prompt_line_cache[static_cast<size_t>(n - 1)];
   // An empty slot may be a line that is empty in the file: such lines are read again each time.
-  if (!cache[n].empty()) return cache[n];
+  if (!cached.empty()) return cached;
 
   const std::string& name = CurrentCall().settings.prompt_file_path;
   platform::DoorFileOpen opened = platform::OpenDoorFile(name, DoorFileKind::kPromptText);

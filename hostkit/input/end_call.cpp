@@ -96,7 +96,7 @@ void EndNormally() {
   PrintText("");
   SetScreenWidth(80);
   ClearScreen();
-  if (CurrentCall().settings.show_closing_screen == 1) ShowClosingScreen();
+  if (CurrentCall().settings.show_closing_screen) ShowClosingScreen();
 }
 
 // Releases what the call holds and leaves the local screen as it was before the door.

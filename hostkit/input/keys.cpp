@@ -101,19 +101,19 @@ std::string PollKey() {
 
   if (call.settings.com_port != 0 && machine.line->CarrierLost()) EndCall();
 
-  if (call.time_rules.idle_timer_armed == 0) BeginIdlePeriod();
+  if (!call.time_rules.idle_timer_armed) BeginIdlePeriod();
   CheckTimeLeft();
   CheckInactivity();
 
   if (!key.empty()) {
-    call.time_rules.idle_timer_armed = 0;
+    call.time_rules.idle_timer_armed = false;
     if (call.requests.InputCase == 1) key = util::UpperCase(key);
     if (call.requests.InputCase == -1) key = util::LowerCase(key);
   }
   // A caller's case rule lasts one poll, except while a whole line is collected.
   if (call.requests.LineInputActive == 0) call.requests.InputCase = 1;
 
-  if (call.dos.multitasker_present == 1) {
+  if (call.dos.multitasker_present) {
     // With a key in hand the slice is given up without waiting, and the next poll looks again
     // at once, so that type-ahead and a flush run without delay.
     if (!key.empty()) NoteActivity();
@@ -133,9 +133,9 @@ void FlushKeys() {
 void RingBell() {
   const auto& call = CurrentCall();
   if (call.settings.sound_option != 0 &&
-      (call.settings.sound_option == 1 || call.settings.sound_enabled == 1))
+      (call.settings.sound_option == 1 || call.settings.sound_enabled))
     Machine().speaker->Bell();
-  if (call.settings.sound_enabled == 1) SendToCaller("\x07");
+  if (call.settings.sound_enabled) SendToCaller("\x07");
   CheckTimeLeft();
 }
 

@@ -27,7 +27,7 @@ int32_t SecondsOfDay() {
 // Takes the modem off the line once the caller's carrier is gone, leaving it off hook.
 void HangUp() {
   const auto& call = CurrentCall();
-  if (call.caller.local_mode == 1) return;
+  if (call.caller.local_mode) return;
   auto& line = *Machine().line;
   // Texts not sent yet have nobody to reach.
   line.DiscardGathered();
@@ -70,7 +70,7 @@ void AwaitModemOk() {
     }
     // The wait gives way to other programs; while bytes come it does not wait at all, since the
     // rest of an answer may already be buffered by the line.
-    if (CurrentCall().dos.multitasker_present == 1) {
+    if (CurrentCall().dos.multitasker_present) {
       if (received) NoteActivity();
       // Asleep no longer than until the second at which the wait has lasted too long.
       ReleaseTimeSliceWithin(kModemWaitSeconds + 1 - waited);
@@ -95,9 +95,9 @@ void SetScreenWidth(int16_t width) {
 void PlayMusic(std::string_view music) {
   const auto& call = CurrentCall();
   if (call.settings.music_option != 0 &&
-      (call.settings.music_option == 1 || call.settings.music_enabled == 1))
+      (call.settings.music_option == 1 || call.settings.music_enabled))
     Machine().speaker->Music(music);
-  if (call.settings.music_enabled == 1) {
+  if (call.settings.music_enabled) {
     std::string tune = kEscapeChar + "[MB";
     tune += music;
     tune += '\x0e';

@@ -126,14 +126,14 @@ void PauseForKey() {
   WaitKey();
   WipePrompt(width);
   kept.Restore();
-  call.pauses.non_stop = 0;
-  call.pauses.continue_answer = 1;
+  call.pauses.non_stop = false;
+  call.pauses.continue_answer = true;
 }
 
 // Asks whether to go on (prompt line 14) until "C", "Y" or Enter; "C" turns continuous mode on.
 void PromptGoOn() {
   auto& call = CurrentCall();
-  if (call.pauses.non_stop == 1) return;
+  if (call.pauses.non_stop) return;
   FlushKeys();
   const KeptColours kept;
   call.requests.HighlightNextLine = 1;
@@ -142,7 +142,7 @@ void PromptGoOn() {
   kept.Restore();
   while (true) {
     const std::string key = NextUpperKey();
-    if (key == "C") call.pauses.non_stop = 1;
+    if (key == "C") call.pauses.non_stop = true;
     if (key == "C" || key == "Y" || key == "\r") break;
   }
   WipePrompt(width);
@@ -152,7 +152,7 @@ void PromptGoOn() {
 // continuous mode on and keeps the earlier answer. Keys typed ahead may answer it.
 void PromptMore() {
   auto& call = CurrentCall();
-  if (call.pauses.non_stop == 1) return;
+  if (call.pauses.non_stop) return;
   const KeptColours kept;
   call.requests.HighlightNextLine = 1;
   call.requests.HighlightUpperColour = "8B";
@@ -161,11 +161,11 @@ void PromptMore() {
   while (true) {
     const std::string key = NextUpperKey();
     if (key == "\r" || key == "Y") {
-      call.pauses.continue_answer = 1;
+      call.pauses.continue_answer = true;
     } else if (key == "N") {
-      call.pauses.continue_answer = 0;
+      call.pauses.continue_answer = false;
     } else if (key == "C") {
-      call.pauses.non_stop = 1;
+      call.pauses.non_stop = true;
     } else {
       continue;
     }

@@ -137,7 +137,7 @@ void CheckTimeLeft() {
 void CheckInactivity() {
   if (CallEnding()) return;
   auto& call = CurrentCall();
-  call.time_rules.idle_timer_armed = 1;
+  call.time_rules.idle_timer_armed = true;
   if (IdleSecondsLeftAt(NowSecond()) >= 1) return;
 
   RingBell();
@@ -163,8 +163,7 @@ int64_t NextTimeRuleNanos() {
   int64_t due = (SecondsLeftAt(now) % 60 + 60) % 60 + 1;
   // An idle end already due is the business of the check that runs before the wait.
   const int64_t idle_left = IdleSecondsLeftAt(now);
-  if (CurrentCall().time_rules.idle_timer_armed == 1 && idle_left >= 1)
-    due = std::min(due, idle_left);
+  if (CurrentCall().time_rules.idle_timer_armed && idle_left >= 1) due = std::min(due, idle_left);
   return SecondStartNanos(now + due);
 }
 
@@ -173,7 +172,7 @@ int64_t CallMustEndNanos() {
   const int64_t now = NowSecond();
   // The end comes with the first check that sees less than a minute left.
   int64_t due = int64_t{SecondsLeftAt(now)} - 59;
-  if (CurrentCall().time_rules.idle_timer_armed == 1) due = std::min(due, IdleSecondsLeftAt(now));
+  if (CurrentCall().time_rules.idle_timer_armed) due = std::min(due, IdleSecondsLeftAt(now));
   return SecondStartNanos(now + std::max<int64_t>(due, 0));
 }
 

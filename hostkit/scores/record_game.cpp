@@ -103,7 +103,7 @@ void StoreGameResult() {
   // Every file the game writes is named first: a link that cannot be trusted leaves them all as
   // they were.
   const BulletinFiles bulletins = BulletinTargets();
-  if (CurrentCall().dos.file_sharing == 1)
+  if (CurrentCall().dos.file_sharing)
     for (const std::string* bulletin : {&bulletins.plain, &bulletins.coded})
       if (!bulletin->empty()) RemoveLeftovers(*bulletin);
   // The bulletins show this table and go out before it replaces the old one, under the same

@@ -197,7 +197,7 @@ void WriteScoreFile(std::string_view path) {
                                                platform::DoorFileKind::kScoreTable)) +
                                            " bytes, so it is left as it was")};
   const std::string resolved = FileLayerPath(path, kLocWrite);
-  if (!Holds(resolved) && CurrentCall().dos.file_sharing == 1 && FileExists(path) == 1) {
+  if (!Holds(resolved) && CurrentCall().dos.file_sharing && FileExists(path) == 1) {
     ScoreFileHold hold(path);
     ReplaceFile(resolved, path, text, kLocWrite);
     return;
@@ -206,7 +206,7 @@ void WriteScoreFile(std::string_view path) {
 }
 
 ScoreFileHold::ScoreFileHold(std::string_view path) {
-  if (CurrentCall().dos.file_sharing != 1) return;
+  if (!CurrentCall().dos.file_sharing) return;
   const std::string resolved = FileLayerPath(path, kLocHold);
   if (Holds(resolved)) return;
   // A missing table stops the door before its lock file is made.

@@ -98,8 +98,8 @@ int16_t SystemVersion() {
 [[noreturn]] void StopWithPromptLine(int16_t prompt_line) {
   auto& call = CurrentCall();
   call.caller.ansi_enabled = 1;
-  call.settings.music_enabled = 1;
-  call.settings.sound_enabled = 1;
+  call.settings.music_enabled = true;
+  call.settings.sound_enabled = true;
   FatalStop(FetchPromptLine(prompt_line));
 }
 
@@ -203,8 +203,8 @@ void StartDoor(const std::vector<std::string>& args) {
   call.time_rules.start_seconds = util::ClockTextToSeconds(SystemTimeText());
   StartTimeAllowance();
   SeedRandomFromSystem();
-  call.dos.file_sharing = SharingLoaded() == -1 ? 1 : 0;
-  if (call.dos.file_sharing == 1) SetSharingRetries(10, 1);
+  call.dos.file_sharing = SharingLoaded() == -1;
+  if (call.dos.file_sharing) SetSharingRetries(10, 1);
 
   // Without the prompt-text file no message can be shown. It is read once, whole, here.
   std::string unusable;
@@ -238,8 +238,8 @@ void StartDoor(const std::vector<std::string>& args) {
   CurrentCall().keys.vt_keys = inputs.VtKeys == 1;
 
   // The multitasker gets its first time slice back; the closing screen's line 1.
-  call.dos.multitasker_present = DetectMultitasker() == -1 ? 1 : 0;
-  if (call.dos.multitasker_present == 1) ReleaseTimeSlice();
+  call.dos.multitasker_present = DetectMultitasker() == -1;
+  if (call.dos.multitasker_present) ReleaseTimeSlice();
   call.settings.prompt_line1 = FetchPromptLine(kFirstPromptLine);
 
   // The configuration file. It is read whole and closed here: nothing later reads it.
@@ -272,11 +272,11 @@ void StartDoor(const std::vector<std::string>& args) {
   if (call.settings.com_port == 0) {
     call.dos.use_fossil = 0;
     call.dos.flow_control = 0;
-    call.caller.local_mode = 1;
+    call.caller.local_mode = true;
     if (call.caller.node_number == 0) call.caller.node_number = 1;
     call.caller.ansi_enabled = static_cast<int16_t>(std::abs(call.settings.colour_option));
-    call.settings.music_enabled = static_cast<int16_t>(std::abs(call.settings.music_option));
-    call.settings.sound_enabled = static_cast<int16_t>(std::abs(call.settings.sound_option));
+    call.settings.music_enabled = call.settings.music_option != 0;
+    call.settings.sound_enabled = call.settings.sound_option != 0;
   }
 
   // The caller's line, the score files' names, the status bar's texts.

@@ -94,7 +94,7 @@ void CheckTable() {
   // open for writing (the folder check above covers making it).
   const std::string lock = LockFilePath(path);
   struct stat info {};
-  if (CurrentCall().dos.file_sharing == 1 && lstat(lock.c_str(), &info) == 0)
+  if (CurrentCall().dos.file_sharing && lstat(lock.c_str(), &info) == 0)
     if (const int err = AccessError(lock, R_OK | W_OK); err != 0)
       CannotWrite(dos_name + ".LCK", err, "the file " + Refusal(err), kLocTableCheck);
 }

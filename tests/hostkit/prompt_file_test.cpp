@@ -40,8 +40,8 @@ TEST_F(PromptFile, ReadingALineCachesEveryLineBeforeIt) {
   EXPECT_EQ(FetchPromptLine(17), "Line 17");
   const auto& cache = CurrentCall().settings.prompt_line_cache;
   for (int i = 1; i <= 17; ++i)
-    EXPECT_EQ(cache[static_cast<size_t>(i)], "Line " + std::to_string(i));
-  EXPECT_EQ(cache[18], "");
+    EXPECT_EQ(cache[static_cast<size_t>(i - 1)], "Line " + std::to_string(i));
+  EXPECT_EQ(cache[17], "");
 
   // The file is not read again for a cached line: it may even be gone.
   std::filesystem::remove(prompts.prompt_path());
