@@ -129,11 +129,11 @@ void CheckCommandLine(const std::vector<std::string>& raw_args) {
   door.caller.user_name = "BEFORE";
   if (!fuzz_support::RunsThrough([&] { hostkit::ApplyCommandWords(inputs, door, transport); }))
     return;
-  Check(door.settings.colour_option == LastOption(words, "COLOR", "NOCOLOR"),
+  Check(static_cast<int>(door.settings.colour_option) == LastOption(words, "COLOR", "NOCOLOR"),
         "the last colour word wins");
-  Check(door.settings.music_option == LastOption(words, "MUSIC", "NOMUSIC"),
+  Check(static_cast<int>(door.settings.music_option) == LastOption(words, "MUSIC", "NOMUSIC"),
         "the last music word wins");
-  Check(door.settings.sound_option == LastOption(words, "SOUND", "NOSOUND"),
+  Check(static_cast<int>(door.settings.sound_option) == LastOption(words, "SOUND", "NOSOUND"),
         "the last sound word wins");
   std::string name = "BEFORE";
   for (const auto& word : words)

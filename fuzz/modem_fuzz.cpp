@@ -118,15 +118,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string tune;
   for (size_t i = 0; i < answer.size() && tune.size() < 64; ++i) tune += answer[i].byte;
   door.settings.music_enabled = (settings & 2) != 0 ? 1 : 0;
-  door.settings.music_option = static_cast<int16_t>((settings >> 2) & 3);
+  door.settings.music_option = static_cast<hostkit::SysopChoice>((settings >> 2) & 3);
   line.ClearSent();
   Check(fuzz_support::RunsThrough([&] {
           hostkit::PlayMusic(tune);
           hostkit::FlushOutput();
         }),
         "a tune plays through");
-  const bool local_tune = door.settings.music_option != 0 &&
-                          (door.settings.music_option == 1 || door.settings.music_enabled == 1);
+  const bool local_tune =
+      door.settings.music_option != hostkit::SysopChoice::kOff &&
+      (door.settings.music_option == hostkit::SysopChoice::kOn || door.settings.music_enabled == 1);
   Check(call.speaker().tunes ==
             (local_tune ? std::vector<std::string>{tune} : std::vector<std::string>{}),
         "the tune plays locally as the music settings say");

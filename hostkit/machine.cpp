@@ -369,8 +369,8 @@ std::string SystemTimeText() {
 
 void PlayTone(int16_t hertz, double ticks) {
   const auto& call = CurrentCall();
-  if (call.settings.sound_option != 0 &&
-      (call.settings.sound_option == 1 || call.settings.sound_enabled))
+  if (call.settings.sound_option != SysopChoice::kOff &&
+      (call.settings.sound_option == SysopChoice::kOn || call.settings.sound_enabled))
     Machine().speaker->Tone(hertz, ticks);
   CheckTimeLeft();
 }

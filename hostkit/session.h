@@ -22,13 +22,16 @@ struct CallerInfo {
   int16_t ansi_enabled = 0;
 };
 
-// The sysop's three-way choices: -1 until start-up settles them, then 0 (off) or 1 (on).
+// A sysop's choice of colour, music or sound for the local screen: on, off, or (until start-up
+// settles it) not set.
+enum class SysopChoice : int16_t { kNotSet = -1, kOff = 0, kOn = 1 };
+
 struct SessionSettings {
   // 0 for a local call; otherwise the caller's port, whose carrier the guards watch.
   int16_t com_port = 0;
-  int16_t colour_option = 0;
-  int16_t music_option = 0;
-  int16_t sound_option = 0;
+  SysopChoice colour_option = SysopChoice::kOff;
+  SysopChoice music_option = SysopChoice::kOff;
+  SysopChoice sound_option = SysopChoice::kOff;
   bool music_enabled = false;
   bool sound_enabled = false;
   std::string drop_file_path;

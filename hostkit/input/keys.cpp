@@ -132,8 +132,8 @@ void FlushKeys() {
 // The bell on the local speaker and to the caller, as the sound settings allow.
 void RingBell() {
   const auto& call = CurrentCall();
-  if (call.settings.sound_option != 0 &&
-      (call.settings.sound_option == 1 || call.settings.sound_enabled))
+  if (call.settings.sound_option != SysopChoice::kOff &&
+      (call.settings.sound_option == SysopChoice::kOn || call.settings.sound_enabled))
     Machine().speaker->Bell();
   if (call.settings.sound_enabled) SendToCaller("\x07");
   CheckTimeLeft();

@@ -94,8 +94,8 @@ void SetScreenWidth(int16_t width) {
 // Plays a tune locally as the music settings allow and sends it to the caller as ANSI music.
 void PlayMusic(std::string_view music) {
   const auto& call = CurrentCall();
-  if (call.settings.music_option != 0 &&
-      (call.settings.music_option == 1 || call.settings.music_enabled))
+  if (call.settings.music_option != SysopChoice::kOff &&
+      (call.settings.music_option == SysopChoice::kOn || call.settings.music_enabled))
     Machine().speaker->Music(music);
   if (call.settings.music_enabled) {
     std::string tune = kEscapeChar + "[MB";

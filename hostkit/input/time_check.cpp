@@ -198,8 +198,9 @@ void ShowStatusLine() {
   if (width < static_cast<size_t>(Machine().console->Cursor().Columns()))
     ConsoleWrite("\x1b[0m\x1b[K");
 
-  const bool local_ansi = call.settings.colour_option == 1 ||
-                          (call.settings.colour_option != 0 && call.caller.ansi_enabled == 1);
+  const bool local_ansi =
+      call.settings.colour_option == SysopChoice::kOn ||
+      (call.settings.colour_option != SysopChoice::kOff && call.caller.ansi_enabled == 1);
   if (local_ansi)
     SetLocalColour(call.output.current_foreground, call.output.current_background);
   else

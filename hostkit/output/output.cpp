@@ -82,8 +82,8 @@ void EmitText(std::string_view text) {
 
   const std::string prefix = call.output.pending_cursor_seq + call.output.pending_colour_seq;
   const bool caller_ansi = call.caller.ansi_enabled != 0;
-  const bool local_ansi =
-      call.settings.colour_option == 1 || (call.settings.colour_option != 0 && caller_ansi);
+  const bool local_ansi = call.settings.colour_option == SysopChoice::kOn ||
+                          (call.settings.colour_option != SysopChoice::kOff && caller_ansi);
   const std::string_view end =
       CurrentCall().output.SuppressLineEnd == 1 ? std::string_view() : std::string_view(kLineEnd);
 
@@ -142,8 +142,8 @@ void LocateCursor(int16_t row, int16_t column) {
 void ClearScreen() {
   auto& call = CurrentCall();
   SetLocalTextWindow(1, 24);
-  if ((call.settings.colour_option != 0 && call.caller.ansi_enabled == 1) ||
-      call.settings.colour_option == 1)
+  if ((call.settings.colour_option != SysopChoice::kOff && call.caller.ansi_enabled == 1) ||
+      call.settings.colour_option == SysopChoice::kOn)
     SetLocalColour(call.output.current_foreground, call.output.current_background);
   ClearLocalTextArea();
   if (call.caller.ansi_enabled != 0) {

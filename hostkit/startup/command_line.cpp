@@ -51,17 +51,17 @@ void ApplyWord(std::string_view word, StartInputs& inputs, Call& call, Transport
     call.settings.com_port = 0;
     CancelCommandLineTransport(transport);
   } else if (word == "COLOR") {
-    call.settings.colour_option = 1;
+    call.settings.colour_option = SysopChoice::kOn;
   } else if (word == "NOCOLOR") {
-    call.settings.colour_option = 0;
+    call.settings.colour_option = SysopChoice::kOff;
   } else if (word == "MUSIC") {
-    call.settings.music_option = 1;
+    call.settings.music_option = SysopChoice::kOn;
   } else if (word == "NOMUSIC") {
-    call.settings.music_option = 0;
+    call.settings.music_option = SysopChoice::kOff;
   } else if (word == "SOUND") {
-    call.settings.sound_option = 1;
+    call.settings.sound_option = SysopChoice::kOn;
   } else if (word == "NOSOUND") {
-    call.settings.sound_option = 0;
+    call.settings.sound_option = SysopChoice::kOff;
   } else if (word == "FOSSIL") {
     call.dos.use_fossil = 1;
   } else if (word == "MIXEDCASE") {

@@ -229,9 +229,9 @@ void StartDoor(const std::vector<std::string>& args) {
   if (inputs.CommandWords[1].empty()) StopWithPromptLine(kNoConfigLine);
   inputs.ConfigPath = ReplacePathPlaceholders(inputs.CommandWords[1], inputs);
   inputs.UseDropFile = 1;
-  call.settings.colour_option = -1;
-  call.settings.music_option = -1;
-  call.settings.sound_option = -1;
+  call.settings.colour_option = SysopChoice::kNotSet;
+  call.settings.music_option = SysopChoice::kNotSet;
+  call.settings.sound_option = SysopChoice::kNotSet;
   auto& transport = CurrentCall().transport;
   transport = TransportChoice{};
   ApplyCommandWords(inputs, call, transport);
@@ -274,9 +274,9 @@ void StartDoor(const std::vector<std::string>& args) {
     call.dos.flow_control = 0;
     call.caller.local_mode = true;
     if (call.caller.node_number == 0) call.caller.node_number = 1;
-    call.caller.ansi_enabled = static_cast<int16_t>(std::abs(call.settings.colour_option));
-    call.settings.music_enabled = call.settings.music_option != 0;
-    call.settings.sound_enabled = call.settings.sound_option != 0;
+    call.caller.ansi_enabled = call.settings.colour_option != SysopChoice::kOff ? 1 : 0;
+    call.settings.music_enabled = call.settings.music_option != SysopChoice::kOff;
+    call.settings.sound_enabled = call.settings.sound_option != SysopChoice::kOff;
   }
 
   // The caller's line, the score files' names, the status bar's texts.

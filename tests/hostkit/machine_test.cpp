@@ -278,7 +278,7 @@ TEST(PlayTone, SoundsOnlyWhenTheSoundSettingsAllow) {
   for (Case c : {Case{0, 1, false}, Case{1, 0, true}, Case{-1, 1, true}, Case{-1, 0, false}}) {
     SCOPED_TRACE(testing::Message() << c.option << " " << c.enabled);
     FakeCall call;
-    CurrentCall().settings.sound_option = c.option;
+    CurrentCall().settings.sound_option = static_cast<hostkit::SysopChoice>(c.option);
     CurrentCall().settings.sound_enabled = c.enabled;
     hostkit::PlayTone(440, 9);
     ASSERT_EQ(call.speaker().tones.size(), c.sounds ? 1u : 0u);

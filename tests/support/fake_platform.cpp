@@ -203,9 +203,9 @@ FakeCall::FakeCall() : call_(std::make_unique<hostkit::Call>()) {
     return next;
   });
   hostkit::SetBuiltInValues(*call_);
-  call_->settings.colour_option = -1;
-  call_->settings.music_option = -1;
-  call_->settings.sound_option = -1;
+  call_->settings.colour_option = hostkit::SysopChoice::kNotSet;
+  call_->settings.music_option = hostkit::SysopChoice::kNotSet;
+  call_->settings.sound_option = hostkit::SysopChoice::kNotSet;
   call_->caller.ansi_enabled = 1;
   call_->caller.local_mode = 1;
   call_->caller.node_number = 1;

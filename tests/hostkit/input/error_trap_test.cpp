@@ -182,7 +182,7 @@ TEST(FatalStop, WarnsTheSysopLocallyAndEndsTheCall) {
   // Start-up stopped before it opened the line, with sound off.
   call.MakeRemote();
   call.call().guard.port_opened = false;
-  CurrentCall().settings.sound_option = 0;
+  CurrentCall().settings.sound_option = hostkit::SysopChoice::kOff;
   CurrentCall().settings.sound_enabled = 0;
   call.console().Write("sysop's earlier screen");
 

@@ -201,7 +201,7 @@ TEST(RingBell, FollowsTheSoundSettings) {
     SCOPED_TRACE(testing::Message() << "option " << c.option << " enabled " << c.enabled);
     FakeCall call;
     call.MakeRemote();
-    CurrentCall().settings.sound_option = c.option;
+    CurrentCall().settings.sound_option = static_cast<hostkit::SysopChoice>(c.option);
     CurrentCall().settings.sound_enabled = c.enabled;
     hostkit::RingBell();
     EXPECT_EQ(call.speaker().bells, c.local ? 1 : 0);

@@ -190,7 +190,7 @@ TEST(PlayMusic, PlaysAndSendsAsTheMusicSettingsAllow) {
     SCOPED_TRACE(testing::Message() << "option " << c.option << " enabled " << c.enabled);
     FakeCall call;
     call.MakeRemote();
-    CurrentCall().settings.music_option = c.option;
+    CurrentCall().settings.music_option = static_cast<hostkit::SysopChoice>(c.option);
     CurrentCall().settings.music_enabled = c.enabled;
     hostkit::PlayMusic("T120O3L8CDE");
     EXPECT_EQ(call.speaker().tunes,

@@ -214,7 +214,7 @@ TEST_F(TimeLimit, LocalColourAfterTheBarFollowsTheColourChoice) {
     SCOPED_TRACE(testing::Message() << c.colour_option << "/" << c.ansi);
     call.console().ClearOutput();
     auto& door = CurrentCall();
-    door.settings.colour_option = c.colour_option;
+    door.settings.colour_option = static_cast<hostkit::SysopChoice>(c.colour_option);
     door.caller.ansi_enabled = c.ansi;
     hostkit::SetLocalColour(12, 4);
     hostkit::ConsoleWrite("\x1b[3;1H");

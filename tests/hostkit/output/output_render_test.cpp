@@ -65,7 +65,7 @@ TEST(SideChoice, AnsiSettingAndColourOptionChooseEachSide) {
                  Case{1, 0, true, false}, Case{0, 0, false, false}, Case{1, 1, true, true}}) {
     testing_support::FakeCall call;
     call.MakeRemote(c.ansi);
-    CurrentCall().settings.colour_option = c.colour_option;
+    CurrentCall().settings.colour_option = static_cast<hostkit::SysopChoice>(c.colour_option);
     hostkit::SetColour(12, 0);
     PrintText("@X1EHi");
     Screen caller(25, 80), local(25, 80);

@@ -304,9 +304,9 @@ std::vector<StartCase> StartCases(const std::string& dir) {
        {},
        [] { WriteConfig("DOOR.CFG"); },
        [](const hostkit::Call& call) {
-         EXPECT_EQ(call.settings.colour_option, 1);
-         EXPECT_EQ(call.settings.music_option, 0);
-         EXPECT_EQ(call.settings.sound_option, 0);
+         EXPECT_EQ(call.settings.colour_option, hostkit::SysopChoice::kOn);
+         EXPECT_EQ(call.settings.music_option, hostkit::SysopChoice::kOff);
+         EXPECT_EQ(call.settings.sound_option, hostkit::SysopChoice::kOff);
          EXPECT_EQ(call.caller.ansi_enabled, 1);
          EXPECT_EQ(call.settings.music_enabled, 0);
          EXPECT_EQ(call.settings.sound_enabled, 0);
