@@ -52,7 +52,7 @@ Outcome Load(const std::string& name, std::string_view bytes) {
   door.settings.com_port = kPortBefore;
   door.caller.node_number = kNodeBefore;
   door.caller.ansi_enabled = kAnsiBefore;
-  door.time_rules.allowed_seconds = kSecondsBefore;
+  door.time_rules.allowed = hostkit::TimeRules::Seconds{kSecondsBefore};
   const std::string path = fuzz_support::ScratchFolder() + "/" + name;
   fuzz_support::WriteFile(path, bytes);
   door.settings.drop_file_path = path;
@@ -64,7 +64,7 @@ Outcome Load(const std::string& name, std::string_view bytes) {
   outcome.port = door.settings.com_port;
   outcome.node = door.caller.node_number;
   outcome.ansi = door.caller.ansi_enabled;
-  outcome.seconds = door.time_rules.allowed_seconds;
+  outcome.seconds = door.time_rules.allowed.count();
   outcome.kind = transport.kind;
   outcome.fd = transport.fd;
   outcome.comm_type = transport.door32_comm_type;

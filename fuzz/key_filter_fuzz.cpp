@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto& door = fake.call();
   // No waits: every key is there at once, and the fake clock only moves when told.
   door.dos.multitasker_present = 0;
-  door.time_rules.allowed_seconds = 3600;
+  door.time_rules.allowed = hostkit::TimeRules::Seconds{3600};
   call.keys.vt_keys = vt_keys;
   call.keys.cursor_keys_as_digits = (settings & 16) != 0;
   for (const auto& key : local) fake.console().Type(key);

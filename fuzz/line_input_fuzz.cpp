@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t n = 13; n <= 15; ++n)
     door.settings.prompt_line_cache[n - 1] = "Line [" + std::to_string(n) + "]";
   door.settings.error_log_path = fuzz_support::ScratchFolder() + "/HOSTKIT.ERR";
-  door.time_rules.allowed_seconds = 3600;
+  door.time_rules.allowed = hostkit::TimeRules::Seconds{3600};
   door.pauses.non_stop = static_cast<int16_t>(data[1] >> 7);
   door.pauses.continue_answer = static_cast<int16_t>((data[1] >> 6) & 1);
   // The keys come after the prompt has flushed what was typed ahead, one at a time as typed:

@@ -39,7 +39,7 @@ void SetBuiltInValues(Call& call) {
   call.requests.InputCase = 1;
   call.settings.score_table_size = 12;
   call.output.screen_width = 80;
-  call.time_rules.allowed_seconds = 3600;
+  call.time_rules.allowed = TimeRules::Seconds{3600};
   call.settings.show_closing_screen = true;
   call.time_rules.status_text.narrow.assign(40, ' ');
   call.time_rules.status_text.wide.assign(80, ' ');

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -94,8 +95,11 @@ struct TimeState {
 // The caller's allowance and what the time rules show. start_seconds is the time of day
 // start-up ran at; the rules count elapsed time on the monotonic clock (TimeState).
 struct TimeRules {
+  // Whole seconds as the drop files and the command words give them.
+  using Seconds = std::chrono::duration<int32_t>;
   int32_t start_seconds = 0;
-  int32_t allowed_seconds = 0;
+  // The caller's time in the door.
+  Seconds allowed{0};
   int32_t seconds_left = 0;
   int16_t minutes_left = 0;
   int16_t last_warned_minutes = 0;

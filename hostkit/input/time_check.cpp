@@ -74,7 +74,7 @@ int16_t WholeMinutes(int32_t seconds) {
 // The allowance less the whole seconds since the call's start.
 int32_t SecondsLeftAt(int64_t now) {
   const int64_t elapsed = now - CurrentCall().time.start_second;
-  const int64_t left = int64_t{CurrentCall().time_rules.allowed_seconds} - elapsed;
+  const int64_t left = int64_t{CurrentCall().time_rules.allowed.count()} - elapsed;
   return static_cast<int32_t>(std::clamp<int64_t>(left, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
 }

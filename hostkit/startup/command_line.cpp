@@ -91,7 +91,7 @@ void ApplyWord(std::string_view word, StartInputs& inputs, Call& call, Transport
   } else if (TakeValue(word, "NODE:", value)) {
     call.caller.node_number = StartNumber16(value, kLocNodeWord);
   } else if (TakeValue(word, "SECS:", value)) {
-    call.time_rules.allowed_seconds = StartNumber32(value, kLocSecsWord);
+    call.time_rules.allowed = TimeRules::Seconds{StartNumber32(value, kLocSecsWord)};
   }
 }
 

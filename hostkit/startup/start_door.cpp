@@ -261,8 +261,8 @@ void StartDoor(const std::vector<std::string>& args) {
   if (inputs.UseDropFile == 1) LoadDropFile();
   KeepCommandLineTransport(chosen, call, transport);
   // The sysop's cap holds whatever the drop file gave (some boards always write the same time).
-  if (inputs.MaxMinutes > 0 && call.time_rules.allowed_seconds > inputs.MaxMinutes * 60)
-    call.time_rules.allowed_seconds = inputs.MaxMinutes * 60;
+  if (inputs.MaxMinutes > 0 && call.time_rules.allowed.count() > inputs.MaxMinutes * 60)
+    call.time_rules.allowed = TimeRules::Seconds{inputs.MaxMinutes * 60};
 
   // The name as the other callers will see it, and as the table can hold it.
   call.caller.user_name = util::UpperCase(NameTheTableHolds(call.caller.user_name));

@@ -71,7 +71,7 @@ const std::vector<CallEnd> kEnds = {
      [](GameCall& g) {
        // The time runs on to 30 seconds before the end of the allowance.
        auto& call = g.call();
-       const int64_t end = call.call().time.start_second + call.call().time_rules.allowed_seconds;
+       const int64_t end = call.call().time.start_second + call.call().time_rules.allowed.count();
        call.clock().Advance((end - 30) * 1'000'000'000 - call.clock().MonotonicNanos());
      },
      "Line 16", false},

@@ -214,7 +214,7 @@ FakeCall::FakeCall() : call_(std::make_unique<hostkit::Call>()) {
   call_->time_rules.start_seconds = clock_->SecondsOfDay();
   call_->time.start_second = clock_->MonotonicNanos() / kNanosPerSecond;
   call_->time_rules.start_time_text = clock_->TimeOfDayText();
-  call_->time_rules.minutes_left = static_cast<int16_t>(call_->time_rules.allowed_seconds / 60);
+  call_->time_rules.minutes_left = static_cast<int16_t>(call_->time_rules.allowed.count() / 60);
   scope_ = std::make_unique<hostkit::CallScope>(*call_);
 }
 

@@ -57,7 +57,8 @@ void ReadDoor32Sys(const DropLines& lines, Call& call, TransportChoice& transpor
   }
   if (lines.Has(9)) {
     const int32_t given = Number32(lines.At(9));
-    call.time_rules.allowed_seconds = given > kMostMinutes ? given : MinutesAsSeconds(lines.At(9));
+    call.time_rules.allowed =
+        TimeRules::Seconds{given > kMostMinutes ? given : MinutesAsSeconds(lines.At(9))};
   }
   if (lines.Has(10)) call.caller.ansi_enabled = AnsiFromEmulation(Number16(lines.At(10)));
   if (lines.Has(11)) call.caller.node_number = Number16(lines.At(11));

@@ -29,7 +29,7 @@ void ReadBinaryLayout(std::string_view bytes, Call& call) {
   call.caller.user_name = name;
   const auto minutes = static_cast<int16_t>(static_cast<uint8_t>(bytes[109]) |
                                             (static_cast<uint8_t>(bytes[110]) << 8));
-  call.time_rules.allowed_seconds = int32_t{minutes} * 60;
+  call.time_rules.allowed = TimeRules::Seconds{int32_t{minutes} * 60};
   const auto node = static_cast<uint8_t>(bytes[111]);
   call.caller.node_number = node == ' ' ? int16_t{1} : int16_t{node};
   call.settings.com_port = Number16(bytes.substr(125, 1));
@@ -42,7 +42,7 @@ void ReadDoorSys(const DropLines& lines, Call& call) {
   if (lines.Has(2)) call.caller.baud_rate = Number32(lines.At(2));
   if (lines.Has(4)) call.caller.node_number = Number16(lines.At(4));
   if (lines.Has(10)) call.caller.user_name = CleanName(lines.At(10));
-  if (lines.Has(18)) call.time_rules.allowed_seconds = Number32(lines.At(18));
+  if (lines.Has(18)) call.time_rules.allowed = TimeRules::Seconds{Number32(lines.At(18))};
   if (lines.Has(20)) {
     int16_t ansi = TokenPosition(lines.At(20), "GR");
     if (ansi == 0) ansi = TokenPosition(lines.At(20), "RIP");
@@ -54,7 +54,7 @@ void ReadDoorSys(const DropLines& lines, Call& call) {
 void ReadCallinfoBbs(const DropLines& lines, Call& call) {
   if (lines.Has(1)) call.caller.user_name = CleanName(lines.At(1));
   if (lines.Has(2)) call.caller.baud_rate = Number32(lines.At(2));
-  if (lines.Has(5)) call.time_rules.allowed_seconds = MinutesAsSeconds(lines.At(5));
+  if (lines.Has(5)) call.time_rules.allowed = TimeRules::Seconds{MinutesAsSeconds(lines.At(5))};
   if (lines.Has(6)) call.caller.ansi_enabled = TokenPosition(lines.At(6), "COLOR");
   const int16_t local = lines.Has(28) ? TokenPosition(lines.At(28), "LOCAL") : int16_t{0};
   if (lines.Has(29)) call.settings.com_port = NumberOfCharacter(lines.At(29), 4);
@@ -88,7 +88,7 @@ void ReadSfdoorsDat(const DropLines& lines, Call& call) {
   if (lines.Has(2)) call.caller.user_name = CleanName(lines.At(2));
   if (lines.Has(5)) call.caller.baud_rate = Number32(lines.At(5));
   if (lines.Has(6)) call.settings.com_port = Number16(lines.At(6));
-  if (lines.Has(7)) call.time_rules.allowed_seconds = MinutesAsSeconds(lines.At(7));
+  if (lines.Has(7)) call.time_rules.allowed = TimeRules::Seconds{MinutesAsSeconds(lines.At(7))};
   if (lines.Has(10)) call.caller.ansi_enabled = TokenPosition(lines.At(10), "TRUE");
   if (lines.Has(24)) call.caller.node_number = Number16(lines.At(24));
   NoSpeedMeansLocal(call);
@@ -99,7 +99,7 @@ void ReadUserinfoDat(const DropLines& lines, Call& call) {
   if (lines.Has(1)) call.caller.user_name = CleanName(lines.At(1));
   if (lines.Has(2)) call.caller.baud_rate = Number32(lines.At(2));
   if (lines.Has(4)) call.caller.ansi_enabled = TokenPosition(lines.At(4), "Y");
-  if (lines.Has(8)) call.time_rules.allowed_seconds = MinutesAsSeconds(lines.At(8));
+  if (lines.Has(8)) call.time_rules.allowed = TimeRules::Seconds{MinutesAsSeconds(lines.At(8))};
   NoSpeedMeansLocal(call);
 }
 
@@ -107,7 +107,7 @@ void ReadUserinfoDat(const DropLines& lines, Call& call) {
 void ReadTribbsSys(const DropLines& lines, Call& call) {
   if (lines.Has(2)) call.caller.user_name = CleanName(lines.At(2));
   if (lines.Has(6)) call.caller.ansi_enabled = TokenPosition(lines.At(6), "Y");
-  if (lines.Has(7)) call.time_rules.allowed_seconds = MinutesAsSeconds(lines.At(7));
+  if (lines.Has(7)) call.time_rules.allowed = TimeRules::Seconds{MinutesAsSeconds(lines.At(7))};
   if (lines.Has(11)) call.caller.node_number = Number16(lines.At(11));
   if (lines.Has(12)) call.settings.com_port = Number16(lines.At(12));
   if (lines.Has(13)) call.caller.baud_rate = Number32(lines.At(13));
@@ -118,7 +118,7 @@ void ReadChainTxt(const DropLines& lines, Call& call) {
   if (lines.Has(3)) call.caller.user_name = CleanName(lines.At(3));
   if (lines.Has(14)) call.caller.ansi_enabled = Number16(lines.At(14));
   const int16_t remote = lines.Has(15) ? Number16(lines.At(15)) : int16_t{0};
-  if (lines.Has(16)) call.time_rules.allowed_seconds = Number32(lines.At(16));
+  if (lines.Has(16)) call.time_rules.allowed = TimeRules::Seconds{Number32(lines.At(16))};
   if (lines.Has(20)) call.caller.baud_rate = Number32(lines.At(20));
   if (lines.Has(21)) call.settings.com_port = Number16(lines.At(21));
 
@@ -133,7 +133,7 @@ void ReadDorinfoDef(const DropLines& lines, std::string_view file_name, Call& ca
   if (lines.Has(7)) call.caller.user_name = CleanName(lines.At(7));
   if (lines.Has(8)) call.caller.user_name += " " + CleanName(lines.At(8));
   if (lines.Has(10)) call.caller.ansi_enabled = Number16(lines.At(10));
-  if (lines.Has(12)) call.time_rules.allowed_seconds = MinutesAsSeconds(lines.At(12));
+  if (lines.Has(12)) call.time_rules.allowed = TimeRules::Seconds{MinutesAsSeconds(lines.At(12))};
 
   // The fifth character from the end: the "n" of DORINFOn.DEF.
   const int length = static_cast<int>(file_name.size());
@@ -145,7 +145,7 @@ void ReadDorinfoDef(const DropLines& lines, std::string_view file_name, Call& ca
 // JUMPERnn.DAT: the node is the two characters after "JUMPER".
 void ReadJumperDat(const DropLines& lines, std::string_view file_name, Call& call) {
   if (lines.Has(3)) call.caller.user_name = CleanName(lines.At(3));
-  if (lines.Has(8)) call.time_rules.allowed_seconds = Number32(lines.At(8));
+  if (lines.Has(8)) call.time_rules.allowed = TimeRules::Seconds{Number32(lines.At(8))};
   if (lines.Has(9)) call.settings.com_port = Number16(lines.At(9));
   if (lines.Has(10)) call.caller.baud_rate = Number32(lines.At(10));
   if (lines.Has(15)) call.caller.ansi_enabled = TokenPosition(lines.At(15), "TRUE");

@@ -44,7 +44,7 @@ class Door {
     auto& door = CurrentCall();
     door.time_rules.start_seconds = seconds_of_day;
     door.time_rules.start_time_text = hostkit::SystemTimeText();
-    door.time_rules.allowed_seconds = allowed;
+    door.time_rules.allowed = hostkit::TimeRules::Seconds{allowed};
     door.settings.sound_enabled = 1;
     door.settings.show_closing_screen = 0;
     hostkit::StartTimeAllowance();

@@ -74,7 +74,7 @@ class TimeLimit : public ::testing::Test {
     auto& door = CurrentCall();
     door.time_rules.start_seconds = seconds_of_day;
     door.time_rules.start_time_text = hostkit::SystemTimeText();
-    door.time_rules.allowed_seconds = allowed;
+    door.time_rules.allowed = hostkit::TimeRules::Seconds{allowed};
     door.time_rules.minutes_left = 0;
     door.time_rules.last_warned_minutes = 0;
     hostkit::StartTimeAllowance();
@@ -83,7 +83,7 @@ class TimeLimit : public ::testing::Test {
   // Lets the time run on to the moment with this many seconds of the allowance left.
   void LeaveSeconds(int32_t left) {
     const int64_t at =
-        (call.call().time.start_second + CurrentCall().time_rules.allowed_seconds - left) * kSecond;
+        (call.call().time.start_second + CurrentCall().time_rules.allowed.count() - left) * kSecond;
     ASSERT_GE(at, call.clock().MonotonicNanos());
     call.clock().Advance(at - call.clock().MonotonicNanos());
   }
@@ -303,7 +303,7 @@ TEST_F(TimeLimit, LessThanAMinuteWithoutPassingZeroStillEnds) {
     texts.SetLine(16, kTimeUp);
     fresh.MakeRemote();
     CurrentCall().time_rules.start_seconds = fresh.clock().SecondsOfDay();
-    CurrentCall().time_rules.allowed_seconds = c.allowed;
+    CurrentCall().time_rules.allowed = hostkit::TimeRules::Seconds{c.allowed};
     CurrentCall().settings.show_closing_screen = 0;
     CurrentCall().time_rules.minutes_left = 0;
     if (c.first_left != 0) {

@@ -142,7 +142,7 @@ TEST_F(RecordingLock, ALockHeldOnGivesUpAfterSecondsOrSoonerOnceTheCallerIsGone)
                         Case{"the caller hangs up", 1, 3 * kSecond, 4 * kSecond}}) {
     SCOPED_TRACE(c.what);
     SetUp();
-    fixture.call.call().time_rules.allowed_seconds = 3600;
+    fixture.call.call().time_rules.allowed = hostkit::TimeRules::Seconds{3600};
     const std::string before = FileBytes(fixture.score_path());
     const OtherOpen holder(lock_path(), F_WRLCK);
     ASSERT_TRUE(holder.locked());

@@ -311,7 +311,7 @@ std::vector<StartCase> StartCases(const std::string& dir) {
          EXPECT_EQ(call.settings.music_enabled, 0);
          EXPECT_EQ(call.settings.sound_enabled, 0);
          EXPECT_EQ(call.caller.node_number, 5);
-         EXPECT_EQ(call.time_rules.allowed_seconds, 600);
+         EXPECT_EQ(call.time_rules.allowed.count(), 600);
        }},
       {"LinuxConfigurationPathIsOneWord",
        {dir + "/doors/twinclue/door.cfg", "NAME:FRED/NOCOLOR", "LOCAL"},
@@ -343,7 +343,7 @@ std::vector<StartCase> StartCases(const std::string& dir) {
          EXPECT_EQ(call.transport.door32_comm_type, 0);
          // The rest of the drop file still counts.
          EXPECT_EQ(call.caller.user_name, "JANE");
-         EXPECT_EQ(call.time_rules.allowed_seconds, 1800);
+         EXPECT_EQ(call.time_rules.allowed.count(), 1800);
          EXPECT_EQ(call.caller.node_number, 2);
        }},
       {"StdioKeepsTheEnvironmentsPort",
@@ -370,7 +370,7 @@ std::vector<StartCase> StartCases(const std::string& dir) {
          lines[8] = "546";
          WriteLines("DOOR32.SYS", lines);
        },
-       [](const hostkit::Call& call) { EXPECT_EQ(call.time_rules.allowed_seconds, 1800); }},
+       [](const hostkit::Call& call) { EXPECT_EQ(call.time_rules.allowed.count(), 1800); }},
       {"MaxMinsAboveTheTimeGivenChangesNothing",
        {"DOOR.CFG", "MAXMINS:600"},
        {},
@@ -380,17 +380,17 @@ std::vector<StartCase> StartCases(const std::string& dir) {
          lines[8] = "546";
          WriteLines("DOOR32.SYS", lines);
        },
-       [](const hostkit::Call& call) { EXPECT_EQ(call.time_rules.allowed_seconds, 546 * 60); }},
+       [](const hostkit::Call& call) { EXPECT_EQ(call.time_rules.allowed.count(), 546 * 60); }},
       {"MaxMinsCapsSecsAndTheBuiltInHour",
        {"DOOR.CFG", "LOCAL", "SECS:7200", "MAXMINS:45"},
        {},
        [] { WriteConfig("DOOR.CFG"); },
-       [](const hostkit::Call& call) { EXPECT_EQ(call.time_rules.allowed_seconds, 2700); }},
+       [](const hostkit::Call& call) { EXPECT_EQ(call.time_rules.allowed.count(), 2700); }},
       {"MaxMinsOfNoneSetsNoCap",
        {"DOOR.CFG", "LOCAL", "MAXMINS:0"},
        {},
        [] { WriteConfig("DOOR.CFG"); },
-       [](const hostkit::Call& call) { EXPECT_EQ(call.time_rules.allowed_seconds, 3600); }},
+       [](const hostkit::Call& call) { EXPECT_EQ(call.time_rules.allowed.count(), 3600); }},
       // The board passes the drop file's path: it wins over configuration line 1, which names a
       // file that is not there, and its placeholders are replaced.
       {"DropWordNamesTheDropFile",
@@ -560,7 +560,7 @@ TEST_F(StartUp, FillsTheRestOfTheRecord) {
   EXPECT_EQ(door.settings.score_file_path, "TWINCLUE.SCR");
   EXPECT_EQ(door.settings.leader_file_path, "TWINCLUE.LDR");
   EXPECT_EQ(door.settings.default_score_record, "0,Line 2,0,0,,,1,,0,01-01-1980");
-  EXPECT_EQ(door.time_rules.allowed_seconds, 3600);
+  EXPECT_EQ(door.time_rules.allowed.count(), 3600);
   EXPECT_EQ(door.output.screen_width, 80);
   EXPECT_EQ(hostkit::kLineEnd, "\r\n");
   EXPECT_EQ(door.time_rules.status_text.wide.substr(0, 8), "JOHN DOE");

@@ -66,7 +66,7 @@ class DropFile : public ::testing::Test {
     door.settings.com_port = kBefore.port;
     door.caller.node_number = kBefore.node;
     door.caller.ansi_enabled = kBefore.ansi;
-    door.time_rules.allowed_seconds = kBefore.seconds;
+    door.time_rules.allowed = hostkit::TimeRules::Seconds{kBefore.seconds};
   }
 
   // Writes bytes into the board folder under the lower-cased name and points DropFilePath at
@@ -89,7 +89,7 @@ class DropFile : public ::testing::Test {
     EXPECT_EQ(door.settings.com_port, want.port);
     EXPECT_EQ(door.caller.node_number, want.node);
     EXPECT_EQ(door.caller.ansi_enabled, want.ansi);
-    EXPECT_EQ(door.time_rules.allowed_seconds, want.seconds);
+    EXPECT_EQ(door.time_rules.allowed.count(), want.seconds);
   }
 
   // The failure that loading raises; fails the test when there is none.
@@ -202,7 +202,7 @@ TEST_F(DropFile, Door32MinutesAboveADayAreSeconds) {
     PlaceDropFile("DOOR32.SYS", "0\r\n0\r\n0\r\nBoard\r\n1\r\nAnn\r\nAnnie\r\n10\r\n" +
                                     std::string(c.line9) + "\r\n1\r\n1\r\n");
     LoadDropFile();
-    EXPECT_EQ(CurrentCall().time_rules.allowed_seconds, c.seconds);
+    EXPECT_EQ(CurrentCall().time_rules.allowed.count(), c.seconds);
   }
 }
 
