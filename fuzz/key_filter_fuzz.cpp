@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t polls = local.size() + caller.size() + 4;
   const bool ran = fuzz_support::RunsThrough([&] {
     for (size_t poll = 0; poll < polls; ++poll) {
-      door.requests.InputCase = rule;
-      door.requests.LineInputActive = static_cast<int16_t>(line_active ? 1 : 0);
+      door.keys.case_rule = static_cast<hostkit::LetterCase>(rule);
+      door.keys.line_input_active = line_active;
       // A lone escape of VTKEYS is a key once the line has been quiet for a while.
       if (poll >= local.size() + caller.size()) fake.clock().AdvanceSeconds(0.2);
       const std::string key = hostkit::PollKey();

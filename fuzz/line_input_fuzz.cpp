@@ -120,9 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool ran = fuzz_support::RunsThrough([&] {
     switch (operation) {
       case 0:
-        door.requests.InputMaxLength = limit;
-        door.requests.InputCase = rule;
-        hostkit::InputLine("Your guess: ", text);
+        hostkit::InputLine(
+            "Your guess: ", text,
+            {.max_length = limit, .letter_case = static_cast<hostkit::LetterCase>(rule)});
         break;
       case 1:
         hostkit::PauseForKey();
@@ -145,8 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   switch (operation) {
     case 0:
       Check(text == ExpectedLine(keys, limit, rule), "the line is the keys edited", text);
-      Check(door.requests.InputMaxLength == 0 && door.requests.InputCase == 1 &&
-                door.requests.LineInputActive == 0,
+      Check(!door.keys.line_input_active && door.keys.case_rule == hostkit::LetterCase::kUpper,
             "the line's settings are reset");
       break;
     case 1:

@@ -36,10 +36,9 @@ void PlayTwinClue(GameState& game, const GameOptions& options) {
 
   call.requests.CentreNextLine = 1;
   call.requests.HighlightNextLine = 1;
-  call.requests.InputMaxLength = 1;
   hostkit::SetColour(15, 0);
   std::string answer;
-  hostkit::InputLine("Do you want instructions (y/N) ", answer);
+  hostkit::InputLine("Do you want instructions (y/N) ", answer, {.max_length = 1});
   if (answer == "Y") ShowInstructions();
 
   StartNewRun(game);

@@ -122,10 +122,9 @@ void QuitGame(GameState& game) {
   hostkit::RecordGameScore();
   call.requests.CentreNextLine = 1;
   call.requests.HighlightNextLine = 1;
-  call.requests.InputMaxLength = 1;
   hostkit::SetColour(15, 0);
   std::string answer;
-  hostkit::InputLine("Do you want to play again (Y/n) ", answer);
+  hostkit::InputLine("Do you want to play again (Y/n) ", answer, {.max_length = 1});
   if (answer == "N") hostkit::EndCall();
 }
 

@@ -76,7 +76,6 @@ void PrintScoreLine(const GameState& game) {
 }
 
 void ReadGuess(GameState& game) {
-  auto& call = CurrentCall();
   std::string prompt;
   if (game.FirstPass == 1) {
     SetColour(10, 0);
@@ -91,9 +90,8 @@ void ReadGuess(GameState& game) {
     SetColour(11, 0);
     PrintText(game.RightPart);
   }
-  call.requests.InputMaxLength = static_cast<int16_t>(game.HiddenPart.size());
   SetColour(10, 0);
-  hostkit::InputLine(prompt, game.Guess);
+  hostkit::InputLine(prompt, game.Guess, {.max_length = static_cast<int>(game.HiddenPart.size())});
 }
 
 }  // namespace twinclue

@@ -36,7 +36,7 @@ void SetBuiltInValues(Call& call) {
   call.requests.HighlightUpperColour = "0B";
   call.requests.HighlightLowerColour = "0A";
   call.requests.HighlightDigitColour = "0C";
-  call.requests.InputCase = 1;
+  call.keys.case_rule = LetterCase::kUpper;
   call.settings.score_table_size = 12;
   call.output.screen_width = 80;
   call.time_rules.allowed = TimeRules::Seconds{3600};

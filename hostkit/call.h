@@ -14,6 +14,7 @@
 
 #include "hostkit/door_identity.h"
 #include "hostkit/fixed_texts.h"
+#include "hostkit/letter_case.h"
 #include "hostkit/platform/caller_keys.h"
 #include "hostkit/platform/platform.h"
 #include "hostkit/scores/score_state.h"
@@ -34,7 +35,8 @@ struct OutputState {
   int16_t screen_width = 0;
 };
 
-// Options of the next print and the next line input, set just before it.
+// Options of the next print, set just before it. A print clears each option it has used; one it
+// had no use for (a text too wide to centre, a text without brackets) waits for the next.
 struct PrintRequests {
   int16_t SpacedCapsNextLine = 0;
   int16_t CentreNextLine = 0;
@@ -44,9 +46,6 @@ struct PrintRequests {
   std::string HighlightDigitColour;
   std::string HighlightBracketColour;
   std::string HighlightOverrideColour;
-  int16_t InputMaxLength = 0;
-  int16_t InputCase = 0;
-  int16_t LineInputActive = 0;
 };
 
 // The pause prompts' answers: continuous output, and whether the caller chose to go on.
@@ -133,6 +132,10 @@ struct KeyState {
   // Set while the viewer waits for a key: with VTKEYS the cursor keys, Home, End, Page Up and
   // Page Down stand for the keypad digits on them.
   bool cursor_keys_as_digits = false;
+  // The case of the keys the poll gives: a rule other than upper case lasts one poll, or while
+  // a line is collected, the whole line.
+  LetterCase case_rule = LetterCase::kUpper;
+  bool line_input_active = false;
 };
 
 // State of the text-file viewer while it shows a file.

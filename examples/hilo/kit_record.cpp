@@ -31,17 +31,15 @@ std::string AskOneKey(std::string_view question) {
   auto& call = hostkit::CurrentCall();
   call.requests.CentreNextLine = 1;
   call.requests.HighlightNextLine = 1;
-  call.requests.InputMaxLength = 1;
   hostkit::SetColour(15, 0);
   std::string answer;
-  hostkit::InputLine(question, answer);
+  hostkit::InputLine(question, answer, {.max_length = 1});
   return answer;
 }
 
 std::string AskLine(std::string_view prompt, int max_length) {
-  hostkit::CurrentCall().requests.InputMaxLength = static_cast<int16_t>(max_length);
   std::string line;
-  hostkit::InputLine(prompt, line);
+  hostkit::InputLine(prompt, line, {.max_length = max_length});
   return line;
 }
 

@@ -107,11 +107,11 @@ std::string PollKey() {
 
   if (!key.empty()) {
     call.time_rules.idle_timer_armed = false;
-    if (call.requests.InputCase == 1) key = util::UpperCase(key);
-    if (call.requests.InputCase == -1) key = util::LowerCase(key);
+    if (call.keys.case_rule == LetterCase::kUpper) key = util::UpperCase(key);
+    if (call.keys.case_rule == LetterCase::kLower) key = util::LowerCase(key);
   }
   // A caller's case rule lasts one poll, except while a whole line is collected.
-  if (call.requests.LineInputActive == 0) call.requests.InputCase = 1;
+  if (!call.keys.line_input_active) call.keys.case_rule = LetterCase::kUpper;
 
   if (call.dos.multitasker_present) {
     // With a key in hand the slice is given up without waiting, and the next poll looks again

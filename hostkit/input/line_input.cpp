@@ -24,13 +24,13 @@ char NextKeyButEscape() {
   }
 }
 
-// The key as the case rule in force asks for it.
-char ApplyCase(char key) {
+// The key as the line's case rule asks for it.
+char ApplyCase(char key, LetterCase rule) {
   const std::string one(1, key);
-  switch (CurrentCall().requests.InputCase) {
-    case 1:
+  switch (rule) {
+    case LetterCase::kUpper:
       return util::UpperCase(one)[0];
-    case -1:
+    case LetterCase::kLower:
       return util::LowerCase(one)[0];
     default:
       return key;
@@ -40,7 +40,7 @@ char ApplyCase(char key) {
 }  // namespace
 
 // Prints the prompt and collects a line until Enter.
-void InputLine(std::string_view prompt, std::string& result) {
+void InputLine(std::string_view prompt, std::string& result, const LineInputOptions& options) {
   auto& call = CurrentCall();
   const int16_t saved_foreground = call.output.current_foreground;
 
@@ -55,7 +55,8 @@ void InputLine(std::string_view prompt, std::string& result) {
   PrintText(shown);
 
   // Set before the flush, so that the flush's polls keep the caller's case rule.
-  call.requests.LineInputActive = 1;
+  call.keys.line_input_active = true;
+  call.keys.case_rule = options.letter_case;
   FlushKeys();
   SetColour(11, call.output.current_background);
 
@@ -73,12 +74,11 @@ void InputLine(std::string_view prompt, std::string& result) {
     }
     if (key == kEnter) break;
     // Checked before anything else about the key: a full line refuses every character.
-    if (call.requests.InputMaxLength != 0 &&
-        static_cast<int>(line.size()) == call.requests.InputMaxLength) {
+    if (options.max_length != 0 && static_cast<int>(line.size()) == options.max_length) {
       RingBell();
       continue;
     }
-    const char cased = ApplyCase(key);
+    const char cased = ApplyCase(key, options.letter_case);
     if (util::IsLineCharacter(cased)) {
       // The ";" after the echo keeps it on the row and lets a typed ";" show.
       PrintText(std::string(1, cased) + ";");
@@ -88,9 +88,8 @@ void InputLine(std::string_view prompt, std::string& result) {
 
   SetColour(saved_foreground, call.output.current_background);
   if (line_end_after) PrintText("");
-  call.requests.LineInputActive = 0;
-  call.requests.InputMaxLength = 0;
-  call.requests.InputCase = 1;
+  call.keys.line_input_active = false;
+  call.keys.case_rule = LetterCase::kUpper;
   result = std::move(line);
 }
 

@@ -4,10 +4,18 @@
 #include <string>
 #include <string_view>
 
+#include "hostkit/letter_case.h"
+
 namespace hostkit {
 
-// Prints the prompt, collects a line until Enter with echo, backspace, InputMaxLength and
-// InputCase, and stores it in result.
-void InputLine(std::string_view prompt, std::string& result);
+struct LineInputOptions {
+  // 0 for no limit; a full line refuses further characters with the bell.
+  int max_length = 0;
+  LetterCase letter_case = LetterCase::kUpper;
+};
+
+// Prints the prompt, collects a line until Enter with echo, backspace, the options' length limit
+// and case rule, and stores it in result.
+void InputLine(std::string_view prompt, std::string& result, const LineInputOptions& options = {});
 
 }  // namespace hostkit

@@ -129,10 +129,9 @@ void RecordGameScore() {
       FetchPromptLine(call.identity.score_kind == ScoreKind::kLeaderList ? kLeaderListQuestion
                                                                          : kScoreListQuestion);
   call.requests.HighlightNextLine = 1;
-  call.requests.InputMaxLength = 1;
   SetColour(10, 0);
   std::string answer;
-  InputLine(question, answer);
+  InputLine(question, answer, {.max_length = 1});
   if (answer != "N") ShowScoreList();
   SetColour(foreground, background);
 }

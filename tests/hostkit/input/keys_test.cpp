@@ -105,31 +105,31 @@ TEST(PollKey, LocalKeyComesBeforeAReceivedByte) {
 TEST(PollKey, CaseRuleLastsOnePollOutsideLineInput) {
   FakeCall call;
   call.console().TypeText("AbcD");
-  CurrentCall().requests.InputCase = -1;
+  CurrentCall().keys.case_rule = hostkit::LetterCase::kLower;
   EXPECT_EQ(PollKey(), "a");
-  EXPECT_EQ(CurrentCall().requests.InputCase, 1);
+  EXPECT_EQ(CurrentCall().keys.case_rule, hostkit::LetterCase::kUpper);
   EXPECT_EQ(PollKey(), "B");
 
-  CurrentCall().requests.InputCase = 0;  // as typed
+  CurrentCall().keys.case_rule = hostkit::LetterCase::kAsTyped;
   EXPECT_EQ(PollKey(), "c");
   EXPECT_EQ(PollKey(), "D");
 
   // An empty poll uses up the rule as well.
-  CurrentCall().requests.InputCase = -1;
+  CurrentCall().keys.case_rule = hostkit::LetterCase::kLower;
   EXPECT_EQ(PollKey(), "");
-  EXPECT_EQ(CurrentCall().requests.InputCase, 1);
+  EXPECT_EQ(CurrentCall().keys.case_rule, hostkit::LetterCase::kUpper);
 }
 
 TEST(PollKey, LineInputKeepsTheCaseRule) {
   FakeCall call;
   call.console().Type("A");
   call.console().Type("B", 1);
-  CurrentCall().requests.LineInputActive = 1;
-  CurrentCall().requests.InputCase = -1;
+  CurrentCall().keys.line_input_active = true;
+  CurrentCall().keys.case_rule = hostkit::LetterCase::kLower;
   EXPECT_EQ(PollKey(), "a");
   EXPECT_EQ(PollKey(), "");
   EXPECT_EQ(hostkit::WaitKey(), "b");
-  EXPECT_EQ(CurrentCall().requests.InputCase, -1);
+  EXPECT_EQ(CurrentCall().keys.case_rule, hostkit::LetterCase::kLower);
 }
 
 TEST(PollKey, IdlePeriodStartsAtThePollAfterAKey) {

@@ -26,10 +26,11 @@ class LineInput : public ::testing::Test {
 
   // The caller types the keys a second after the prompt appears, so the flush of type-ahead
   // leaves them alone.
-  std::string Type(const std::string& keys, std::string_view prompt = "Answer: ") {
+  std::string Type(const std::string& keys, std::string_view prompt = "Answer: ",
+                   const hostkit::LineInputOptions& options = {}) {
     call.line().Receive(keys, 1);
     std::string result = "unset";
-    InputLine(prompt, result);
+    InputLine(prompt, result, options);
     Look();
     return result;
   }
@@ -52,8 +53,7 @@ class LineInput : public ::testing::Test {
 
 TEST_F(LineInput, LengthLimitRingsForTheSecondKeyAndEchoesInLightCyan) {
   hostkit::SetColour(14, 1);
-  CurrentCall().requests.InputMaxLength = 1;
-  EXPECT_EQ(Type("ye\r", "Again? "), "Y");
+  EXPECT_EQ(Type("ye\r", "Again? ", {.max_length = 1}), "Y");
   EXPECT_EQ(caller.Row(1), "Again? Y");
   EXPECT_EQ(caller.At(1, 1).foreground, 14);
   const auto echo = caller.At(1, 8);
@@ -89,8 +89,7 @@ TEST_F(LineInput, BackspaceOnEmptyLineRingsAndAfterTextErasesOneCharacter) {
 }
 
 TEST_F(LineInput, BackspaceStillErasesAtTheLimit) {
-  CurrentCall().requests.InputMaxLength = 2;
-  EXPECT_EQ(Type("ABC\bD\r"), "AD");
+  EXPECT_EQ(Type("ABC\bD\r", "Answer: ", {.max_length = 2}), "AD");
   EXPECT_EQ(call.speaker().bells, 1);
   EXPECT_EQ(caller.Row(1), "Answer: AD");
 }
@@ -124,12 +123,12 @@ TEST_F(LineInput, CaseRuleHoldsForTheWholeLineAndSettingsResetAfterwards) {
   for (const Case& c :
        {Case{1, "aBc\r", "ABC"}, Case{-1, "aBc\r", "abc"}, Case{0, "aBc\r", "aBc"}}) {
     SCOPED_TRACE(c.input_case);
-    CurrentCall().requests.InputCase = c.input_case;
-    CurrentCall().requests.InputMaxLength = 5;
-    EXPECT_EQ(Type(c.typed), c.expected);
-    EXPECT_EQ(CurrentCall().requests.LineInputActive, 0);
-    EXPECT_EQ(CurrentCall().requests.InputMaxLength, 0);
-    EXPECT_EQ(CurrentCall().requests.InputCase, 1);
+    EXPECT_EQ(
+        Type(c.typed, "Answer: ",
+             {.max_length = 5, .letter_case = static_cast<hostkit::LetterCase>(c.input_case)}),
+        c.expected);
+    EXPECT_FALSE(CurrentCall().keys.line_input_active);
+    EXPECT_EQ(CurrentCall().keys.case_rule, hostkit::LetterCase::kUpper);
     // The next key outside line input is upper-cased again.
     call.line().Receive("z");
     EXPECT_EQ(hostkit::WaitKey(), "Z");
