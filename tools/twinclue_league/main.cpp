@@ -2,8 +2,10 @@
 // prints its member line for the league file; check says what an import and the outbound
 // would do; import merges the inbound as the door does at start-up (for the board's event
 // scheduler); send puts the board's current score table out as the next packet.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "hostkit/league/league_inbound.h"
 #include "hostkit/league/league_key_file.h"
 #include "hostkit/league/league_keys.h"
+#include "hostkit/league/league_list_page.h"
 #include "hostkit/league/league_outbound.h"
 #include "hostkit/league/league_store.h"
 #include "hostkit/league/league_table.h"
@@ -25,7 +28,7 @@ using namespace hostkit::league;
 
 constexpr const char* kUsage =
     "usage: twinclue-league [-d DOOR-FOLDER] keygen ZONE:NET/NODE BOARD NAME\n"
-    "       twinclue-league [-d DOOR-FOLDER] check | import | send\n"
+    "       twinclue-league [-d DOOR-FOLDER] check | import | send | list\n"
     "The door folder (the current folder unless -d names one) holds the league file\n"
     "TWINCLUE.LEA, this board's key TWINCLUE.KEY, the league table and its log.\n";
 
@@ -150,6 +153,26 @@ int Send(const std::string& folder, const LeagueConfig& config) {
   return report.problems.empty() ? 0 : 1;
 }
 
+// The league list as the caller's page shows it, without colour.
+int List(const LeagueConfig& config) {
+  const StoredTable stored = LoadLeagueTable(config);
+  if (!stored.fault.empty()) return Fail(stored.fault);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char date[64];
+  std::strftime(date, sizeof date, "League table as of %m-%d-%Y %H:%M", &local);
+  const std::string date_line = std::string((80 - std::strlen(date)) / 2, ' ') + date;
+  const LeagueListTexts texts{config.name, date_line, {"Correct", "Attempted"}};
+  const auto lines =
+      LeagueListPage(LeagueList(stored.table, config), texts, stored.table.boards.size());
+  // A shell's lines end in a line feed alone.
+  std::string page = LeaguePlainBulletin(lines);
+  for (size_t at; (at = page.find("\r\n")) != std::string::npos;) page.erase(at, 1);
+  std::fputs(page.c_str(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,12 +190,13 @@ int main(int argc, char** argv) {
   const std::string command = words[0];
   words.erase(words.begin());
   if (command == "keygen") return Keygen(folder, words);
-  if (command != "check" && command != "import" && command != "send")
+  if (command != "check" && command != "import" && command != "send" && command != "list")
     return std::fputs(kUsage, stderr), 2;
   if (!words.empty()) return std::fputs(kUsage, stderr), 2;
   LeagueConfig config;
   if (!LoadConfig(folder, config)) return 1;
   if (command == "check") return Check(config);
   if (command == "import") return Import(config);
+  if (command == "list") return List(config);
   return Send(folder, config);
 }
