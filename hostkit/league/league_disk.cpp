@@ -74,7 +74,7 @@ DiskRead ReadBoundedFile(const std::string& path, size_t most_bytes) {
 }
 
 int ReplaceWholeFile(const std::string& path, std::string_view bytes, unsigned mode,
-                     const ReplaceHook& hook) {
+                     const ReplaceHook& hook, bool durable) {
   struct stat old {};
   if (lstat(path.c_str(), &old) == 0 && !S_ISREG(old.st_mode)) return EINVAL;
   const std::string temp = path + "." + std::to_string(getpid()) + ".tmp";
@@ -89,7 +89,7 @@ int ReplaceWholeFile(const std::string& path, std::string_view bytes, unsigned m
   if (err == 0) err = WriteAll(file.fd(), bytes.substr(0, half));
   if (err == 0 && hook) hook(ReplaceStep::kHalfWritten);
   if (err == 0) err = WriteAll(file.fd(), bytes.substr(half));
-  if (err == 0 && fsync(file.fd()) != 0) err = errno;
+  if (err == 0 && durable && fsync(file.fd()) != 0) err = errno;
   if (err == 0 && close(file.Release()) != 0) err = errno;
   if (err == 0 && hook) hook(ReplaceStep::kSynced);
   if (err == 0 && rename(temp.c_str(), path.c_str()) != 0) err = errno;
@@ -98,7 +98,7 @@ int ReplaceWholeFile(const std::string& path, std::string_view bytes, unsigned m
     return err;
   }
   if (hook) hook(ReplaceStep::kRenamed);
-  return SyncFolder(FolderOf(path));
+  return durable ? SyncFolder(FolderOf(path)) : 0;
 }
 
 LeagueLock::LeagueLock(const std::string& path)

@@ -28,9 +28,11 @@ using ReplaceHook = std::function<void(ReplaceStep)>;
 
 // Replaces the file (or creates it) with the bytes, so that a reader or a crash sees the old
 // contents or the new, never part of either: a temporary file beside it, synced, renamed over
-// it, and the folder synced. 0 or the errno of the step that failed.
+// it, and the folder synced. Without durable nothing is synced: for a file whose loss in a
+// crash costs nothing that the next one does not bring again. 0 or the errno of the step that
+// failed.
 int ReplaceWholeFile(const std::string& path, std::string_view bytes, unsigned mode = 0644,
-                     const ReplaceHook& hook = {});
+                     const ReplaceHook& hook = {}, bool durable = true);
 
 // Holds the league's lock file locked while it lives.
 class LeagueLock {

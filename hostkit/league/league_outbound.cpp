@@ -71,10 +71,12 @@ int AppendToFlow(const MemberOutbound& out, const std::string& line) {
   return err;
 }
 
-// Puts the packet in the member's folder under its name, by way of a temporary name there.
+// Puts the packet in the member's folder under its name, by way of a temporary name there, so
+// that the mailer never sees part of one. It is not synced: a packet a crash cuts short is
+// refused by the member, and the next game's packet brings the whole table again.
 int PlacePacket(const std::string& folder, const std::string& name, std::string_view bytes) {
   if (const int err = MakeFolders(folder); err != 0) return err;
-  return ReplaceWholeFile(folder + "/" + name, bytes, 0644);
+  return ReplaceWholeFile(folder + "/" + name, bytes, 0644, {}, /*durable=*/false);
 }
 
 }  // namespace
