@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hostkit/league/league_disk.h"
+#include "hostkit/league/league_door.h"
 #include "hostkit/league/league_file.h"
 #include "hostkit/league/league_inbound.h"
 #include "hostkit/league/league_key_file.h"
@@ -63,17 +64,10 @@ int Keygen(const std::string& folder, const std::vector<std::string>& words) {
 }
 
 bool LoadConfig(const std::string& folder, LeagueConfig& config) {
-  const std::string path = folder + "/" + std::string(kLeagueFileName);
-  const DiskRead read = ReadBoundedFile(path, kLeagueFileBytes);
-  if (read.outcome != DiskRead::Outcome::kRead) {
-    Fail("the league file " + path + " cannot be read" +
-         (read.outcome == DiskRead::Outcome::kMissing ? " (there is none)" : ""));
-    return false;
-  }
-  LeagueFileRead league = ParseLeagueFile(read.bytes, folder);
-  for (const std::string& fault : league.faults) Fail(path + ": " + fault);
-  config = std::move(league.config);
-  return league.ok();
+  LeagueSetup setup = LoadLeague(folder);
+  for (const std::string& fault : setup.faults) Fail(fault);
+  config = std::move(setup.config);
+  return setup.on;
 }
 
 int Check(const LeagueConfig& config) {
@@ -138,7 +132,7 @@ int Import(const LeagueConfig& config) {
     std::fprintf(stderr, "twinclue-league: refused %s: %s\n", item.file.c_str(),
                  RefusalText(item.reason));
   PrintProblems(report.problems);
-  return report.problems.empty() ? 0 : 1;
+  return report.problems.empty() && report.refused.empty() ? 0 : 1;
 }
 
 int Send(const std::string& folder, const LeagueConfig& config) {
@@ -155,17 +149,13 @@ int Send(const std::string& folder, const LeagueConfig& config) {
 
 // The league list as the caller's page shows it, without colour.
 int List(const LeagueConfig& config) {
-  const StoredTable stored = LoadLeagueTable(config);
-  if (!stored.fault.empty()) return Fail(stored.fault);
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char date[64];
   std::strftime(date, sizeof date, "League table as of %m-%d-%Y %H:%M", &local);
   const std::string date_line = std::string((80 - std::strlen(date)) / 2, ' ') + date;
-  const LeagueListTexts texts{config.name, date_line, {"Correct", "Attempted"}};
-  const auto lines =
-      LeagueListPage(LeagueList(stored.table, config), texts, stored.table.boards.size());
+  const auto lines = CurrentLeaguePage(config, {config.name, date_line, {"Correct", "Attempted"}});
   // A shell's lines end in a line feed alone.
   std::string page = LeaguePlainBulletin(lines);
   for (size_t at; (at = page.find("\r\n")) != std::string::npos;) page.erase(at, 1);
