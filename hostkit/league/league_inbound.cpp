@@ -22,7 +22,7 @@ namespace hostkit::league {
 namespace {
 
 // More packets than this in one inbound wait for the next import.
-constexpr size_t kMostPacketsAtOnce = 20'000;
+constexpr size_t kMostPacketsAtOnce = 2'000;
 
 std::vector<std::string> PacketNames(const std::string& folder, std::string& problem) {
   std::vector<std::string> names;

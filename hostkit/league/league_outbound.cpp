@@ -16,6 +16,7 @@
 
 #include "hostkit/league/league_disk.h"
 #include "hostkit/league/league_key_file.h"
+#include "hostkit/league/league_keys.h"
 #include "hostkit/league/league_packet.h"
 #include "hostkit/league/league_store.h"
 #include "hostkit/league/league_table.h"
@@ -101,6 +102,12 @@ std::string PacketFileName(const LeagueAddress& from, uint64_t sequence) {
 
 bool IsPacketFileName(std::string_view name) {
   if (name.size() <= kPacketEnding.size() || name.size() > 100) return false;
+  // Letters, digits, '.', '-' and '_' alone: a name goes into the league's log.
+  for (char c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '.' || c == '-' || c == '_';
+    if (!plain) return false;
+  }
   const std::string_view ending = name.substr(name.size() - kPacketEnding.size());
   for (size_t i = 0; i < ending.size(); ++i)
     if ((ending[i] | 0x20) != kPacketEnding[i]) return false;
@@ -132,8 +139,15 @@ LeagueSendReport SendLeaguePacket(const LeagueConfig& config,
                                   std::chrono::system_clock::time_point now) {
   LeagueSendReport report;
   const SecretKeyRead key = ReadSecretKey(config.secret_key_path);
-  if (!key.key) {
-    report.problems.push_back("league packet not sent: " + key.fault);
+  const LeagueMember* self = FindMember(config, config.self);
+  std::string fault = key.fault;
+  if (key.key && self == nullptr)
+    fault = "this board's address " + AddressText(config.self) +
+            " is not among the members of the league file";
+  else if (key.key && PublicKeyOf(*key.key) != self->key)
+    fault = "the key " + config.secret_key_path + " is not the one of this board's member line";
+  if (!fault.empty()) {
+    report.problems.push_back("league packet not sent: " + fault);
     AppendLeagueLog(config.log_path, report.problems, now);
     return report;
   }

@@ -81,13 +81,31 @@ TEST(LeagueExchange, FlowFileOfAnotherZoneAndABusyNode) {
   EXPECT_EQ(Slurp(league[0].folder + "/out/00010002.bsy"), "77\n");
 }
 
-TEST(LeagueExchange, SendWithoutAPrivateKeySendsNothing) {
-  League league(2);
-  chmod(league[0].config.secret_key_path.c_str(), 0640);
-  const auto report = SendLeaguePacket(league[0].config, {Row(10, "ANN")}, kNow);
-  EXPECT_EQ(report.sequence, 0u);
-  EXPECT_NE(Slurp(league[0].config.log_path).find("may be read by others"), std::string::npos);
-  EXPECT_FALSE(fs::exists(league[0].folder + "/out/00010002.flo"));
+TEST(LeagueExchange, SendWithoutThisBoardsPrivateKeySendsNothing) {
+  const struct {
+    const char* name;
+    void (*spoil)(League&);
+    const char* logged;
+  } cases[] = {
+      {"readable by others", [](League& l) { chmod(l[0].config.secret_key_path.c_str(), 0640); },
+       "may be read by others"},
+      {"another board's key",
+       [](League& l) {
+         fs::remove(l[0].config.secret_key_path);
+         WriteSecretKey(l[0].config.secret_key_path, l[1].keys.secret_key);
+       },
+       "is not the one of this board's member line"},
+      {"not a member", [](League& l) { l[0].config.members.erase(l[0].config.members.begin()); },
+       "is not among the members"},
+  };
+  for (const auto& c : cases) {
+    League league(2);
+    c.spoil(league);
+    const auto report = SendLeaguePacket(league[0].config, {Row(10, "ANN")}, kNow);
+    EXPECT_EQ(report.sequence, 0u) << c.name;
+    EXPECT_NE(Slurp(league[0].config.log_path).find(c.logged), std::string::npos) << c.name;
+    EXPECT_FALSE(fs::exists(league[0].folder + "/out/00010002.flo")) << c.name;
+  }
 }
 
 TEST(LeagueExchange, ImportMergesRefusesAndLogs) {
@@ -105,6 +123,7 @@ TEST(LeagueExchange, ImportMergesRefusesAndLogs) {
                                     forged.substr(forged.find("\t999\t") + 5));
   Put(inbound + "/stale.tclg", league.Packet(2, 5, {Row(500, "DAN")}));
   Put(inbound + "/mail.pkt", "not ours");
+  Put(inbound + "/line\nend.tclg", forged);
   mkfifo((inbound + "/fifo.tclg").c_str(), 0644);
   fs::create_symlink(league[0].config.secret_key_path, inbound + "/link.tclg");
 
@@ -119,7 +138,7 @@ TEST(LeagueExchange, ImportMergesRefusesAndLogs) {
   std::set<std::string> left;
   for (const auto& entry : fs::directory_iterator(inbound)) left.insert(entry.path().filename());
   EXPECT_EQ(left, (std::set<std::string>{"forged.tclg.bad", "stale.tclg.bad", "fifo.tclg.bad",
-                                         "link.tclg.bad", "mail.pkt"}));
+                                         "link.tclg.bad", "mail.pkt", "line\nend.tclg"}));
   EXPECT_TRUE(fs::is_symlink(inbound + "/link.tclg.bad"));
   const std::string log = Slurp(league[0].config.log_path);
   EXPECT_NE(log.find(inbound + "/forged.tclg: its signature is not the member's"),
