@@ -22,6 +22,7 @@
 #include "hostkit/league/league_table.h"
 #include "hostkit/league/league_text.h"
 #include "tools/twinclue_league/score_rows.h"
+#include "twinclue_version.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ using namespace hostkit::league;
 constexpr const char* kUsage =
     "usage: twinclue-league [-d DOOR-FOLDER] keygen ZONE:NET/NODE BOARD NAME\n"
     "       twinclue-league [-d DOOR-FOLDER] check | import | send | list\n"
+    "       twinclue-league --help | --version\n"
     "The door folder (the current folder unless -d names one) holds the league file\n"
     "TWINCLUE.LEA, this board's key TWINCLUE.KEY, the league table and its log.\n";
 
@@ -173,6 +175,10 @@ int main(int argc, char** argv) {
     words.erase(words.begin(), words.begin() + 2);
   }
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (words.size() == 1 && words[0] == "--version") {
+    std::printf("twinclue-league (Twin Clues) %s\n", TWINCLUE_VERSION);
+    return 0;
+  }
   if (words.empty() || words[0] == "-h" || words[0] == "--help") {
     std::fputs(kUsage, words.empty() ? stderr : stdout);
     return words.empty() ? 2 : 0;
