@@ -1,6 +1,8 @@
 // The door's way into the league.
 #include "hostkit/league/league_door.h"
 
+#include <filesystem>
+
 #include "hostkit/league/league_disk.h"
 #include "hostkit/league/league_file.h"
 #include "hostkit/league/league_store.h"
@@ -8,8 +10,13 @@
 
 namespace hostkit::league {
 
-LeagueSetup LoadLeague(const std::string& door_folder) {
+LeagueSetup LoadLeague(const std::string& given_folder) {
   LeagueSetup setup;
+  // The mailer reads the flow files' paths from its own folder: every path is made whole.
+  std::error_code error;
+  std::string door_folder = std::filesystem::absolute(given_folder, error).lexically_normal();
+  if (error) door_folder = given_folder;
+  while (door_folder.size() > 1 && door_folder.back() == '/') door_folder.pop_back();
   const std::string path = door_folder + "/" + std::string(kLeagueFileName);
   const DiskRead read = ReadBoundedFile(path, kLeagueFileBytes);
   if (read.outcome != DiskRead::Outcome::kRead) {

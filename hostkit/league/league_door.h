@@ -21,6 +21,7 @@ inline constexpr std::string_view kLeagueCodedBulletinName = "TWINLEAG.CLR";
 
 // The league of the door folder: on when its league file reads without a fault. Turned on
 // without a usable file, it stays off and faults say why (for the error log and the sysop).
+// The paths of the league are whole paths from the root, whatever the folder given.
 struct LeagueSetup {
   bool on = false;
   LeagueConfig config;

@@ -2,6 +2,8 @@
 // no league at all: a league half read would send to the wrong boards or trust the wrong keys.
 #include "hostkit/league/league_file.h"
 
+#include <filesystem>
+
 #include "hostkit/league/league_packet.h"
 #include "hostkit/league/league_text.h"
 
@@ -17,9 +19,11 @@ std::pair<std::string_view, std::string_view> FirstWord(std::string_view line) {
   return {line.substr(0, end), rest};
 }
 
+// The path from the door folder, without "." and ".." parts.
 std::string InFolder(const std::string& folder, std::string_view path) {
-  if (path.starts_with('/')) return std::string(path);
-  return folder + "/" + std::string(path);
+  const std::filesystem::path whole =
+      path.starts_with('/') ? std::filesystem::path(path) : std::filesystem::path(folder) / path;
+  return whole.lexically_normal().string();
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 // each fault is named with its line, and a file with any fault runs no league.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "hostkit/league/league_door.h"
 #include "hostkit/league/league_file.h"
 
 namespace {
@@ -65,6 +71,29 @@ TEST(LeagueFile, NamesEachFault) {
     EXPECT_NE(std::find(read.faults.begin(), read.faults.end(), c.fault), read.faults.end())
         << c.text << "\nfirst fault: " << (read.faults.empty() ? "" : read.faults[0]);
   }
+}
+
+// The door and the tool give the folder they run in; the mailer reads the flow files from its
+// own, so every path the league writes there is whole.
+TEST(LeagueFile, LoadedFromARelativeFolderGivesWholePaths) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("league-file-" + std::to_string(getpid()));
+  fs::create_directories(root / "door");
+  std::ofstream(root / "door" / std::string(kLeagueFileName))
+      << "league L\naddress 1:1/1\ninbound in\noutbound ../out\nmember 1:1/1 " << kKey << " A\n";
+  const fs::path was = fs::current_path();
+  fs::current_path(root);
+  const LeagueSetup setup = LoadLeague("door/");
+  const LeagueSetup missing = LoadLeague("nowhere");
+  fs::current_path(was);
+  fs::remove_all(root);
+  ASSERT_TRUE(setup.on) << setup.faults[0];
+  EXPECT_EQ(setup.config.inbound, (root / "door" / "in").string());
+  EXPECT_EQ(setup.config.outbound, (root / "out").string());
+  EXPECT_EQ(setup.config.table_path, (root / "door" / "TWINCLUE.LTB").string());
+  EXPECT_FALSE(missing.on);
+  ASSERT_EQ(missing.faults.size(), 1u);
+  EXPECT_NE(missing.faults[0].find("(there is none)"), std::string::npos);
 }
 
 }  // namespace

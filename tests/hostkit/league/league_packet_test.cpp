@@ -3,6 +3,7 @@
 // malformed in any field), and the names it carries are cleaned and cut.
 #include <gtest/gtest.h>
 
+#include "hostkit/league/league_outbound.h"
 #include "hostkit/league/league_packet.h"
 #include "hostkit/league/league_text.h"
 #include "tests/hostkit/league/league_fixture.h"
@@ -139,6 +140,27 @@ TEST(LeaguePacket, NamesAreCleanedAndCut) {
   const PacketRead by_hand = ReadLeaguePacket(signed_by_hand, league[0].config);
   ASSERT_TRUE(by_hand.packet.has_value()) << RefusalText(by_hand.reason);
   EXPECT_EQ(by_hand.packet->rows[0].name, "EVE");
+}
+
+// The board's score records as the league carries them: the score's leading number within the
+// league's bounds, the name cleaned and cut, as many extras as the board shows, a date only in
+// its form.
+TEST(LeagueRowFromRecord, TakesWhatTheBoardShows) {
+  const struct {
+    std::string record;
+    int extras;
+    LeagueRow row;
+  } cases[] = {
+      {"120,ANN, 12, 14,,,1,,3,01-02-2027", 2, {120, "ANN", {" 12", " 14"}, "01-02-2027"}},
+      {"0,Nobody yet,0,0,,,1,,0,01-01-1980", 0, {0, "Nobody yet", {}, "01-01-1980"}},
+      {"-32768,EVE\x1b[5m, 0, 3277,,,1,,1,1-1-80", 2, {-32768, "EVE[5m", {" 0", " 3277"}, ""}},
+      {"12.5x,LONG" + std::string(40, 'G') + ",1,2,3,,1,,1,",
+       3,
+       {12, "LONG" + std::string(26, 'G'), {"1", "2", "3"}, ""}},
+      {"99999999999,BIG", 2, {kLargestScore, "BIG", {"", ""}, ""}},
+      {"-99999999999", 1, {-kLargestScore, "", {""}, ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LeagueRowFromRecord(c.record, c.extras), c.row) << c.record;
 }
 
 }  // namespace
