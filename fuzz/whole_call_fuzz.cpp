@@ -155,8 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   line.SetCarrierWatch(0);
   fake.call().guard.port_opened = false;
   fake.shared() = hostkit::SharedRecord{};
-  // A send buffer of 16 to 512 bytes, which the caller empties every 10 to 80 ms.
-  line.LimitSendRoom(size_t{16} << (selector >> 2 & 5), 0.01 * (1 + (selector >> 4 & 7)));
+  // A send buffer of 16 to 1,024 bytes, which the caller empties every 10 to 40 ms.
+  line.LimitSendRoom(size_t{16} << 2 * (selector >> 2 & 3), 0.01 * (1 + (selector >> 4 & 3)));
 
   // The caller's typing, piece by piece, with the clock steps between.
   const std::string& typing = parts[3];
@@ -183,7 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   size_t bad = 0;
   const std::string sent = line.sent();
-  if (std::getenv("WHOLE_CALL_SHOW") != nullptr) std::fprintf(stderr, "%s\n", sent.c_str());
+  if (std::getenv("WHOLE_CALL_SHOW") != nullptr)
+    std::fprintf(stderr, "%s\n(%d waits for room)\n", sent.c_str(), line.room_waits());
   Check(OnlyOwnBytes(sent, bad), "the caller receives only the door's own bytes",
         sent.substr(bad < 40 ? 0 : bad - 40, 80));
   const std::string written = fuzz_support::ReadFile(folder + "/TWINCLUE.SCR");
