@@ -62,6 +62,11 @@ struct HostileFile {
   bool stops_at_start = false;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const HostileFile& c, std::ostream* out) {
+  *out << c.what;
+}
+
 // A local call on a 25 x 80 pty in the folder, the test being the sysop at its keyboard.
 struct LocalCall {
   // Without the word LOCAL the door reads the drop file, which may say the call is local.
@@ -214,6 +219,11 @@ struct UnreadableFile {
   bool prompt_file = false;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const UnreadableFile& c, std::ostream* out) {
+  *out << c.what;
+}
+
 // The door's resident memory in kB, 0 once it has gone.
 long ResidentKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -317,6 +327,11 @@ struct PlantedLink {
   const char* file;
   bool planted_by_another_user;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const PlantedLink& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class PlantedLinks : public ::testing::TestWithParam<PlantedLink> {};
 

@@ -245,6 +245,7 @@ FakeCall::FakeCall() : call_(std::make_unique<hostkit::Call>()) {
   call_->shared.MultitaskerPresent = 1;  // so that key waits let the fake clock run
   // The call starts now, with its whole allowance on the status bar.
   call_->shared.StartSeconds = clock_->SecondsOfDay();
+  call_->time.start_second = clock_->MonotonicNanos() / kNanosPerSecond;
   call_->shared.StartTimeText = clock_->TimeOfDayText();
   call_->shared.MinutesLeft = static_cast<int16_t>(call_->shared.TimeAllowedSeconds / 60);
   scope_ = std::make_unique<hostkit::CallScope>(*call_);

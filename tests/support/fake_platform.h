@@ -86,6 +86,10 @@ class FakeConsole : public hostkit::platform::LocalConsole {
     if (!settled_headless_) settled_headless_ = headless;
   }
   bool Settled() const override { return settled_headless_.has_value(); }
+  // No local screen at all (standard output leads nowhere): writes go nowhere. Off unless a
+  // test turns it on.
+  bool Headless() const override { return headless_; }
+  void set_headless(bool headless) { headless_ = headless; }
   const std::optional<bool>& settled_headless() const { return settled_headless_; }
   void Unsettle() { settled_headless_.reset(); }
 
@@ -117,6 +121,7 @@ class FakeConsole : public hostkit::platform::LocalConsole {
   std::string output_;
   int writes_ = 0;
   std::optional<bool> settled_headless_;
+  bool headless_ = false;
 };
 
 // A caller's line that records what is sent and replays scripted bytes and a carrier drop.

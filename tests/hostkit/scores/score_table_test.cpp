@@ -38,6 +38,11 @@ struct MergeCase {
   int16_t want_slot;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const MergeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 std::string Today(const std::string& score, const std::string& name, const std::string& extra1,
                   const std::string& extra2, int plays) {
   return Rec(score, name, extra1, extra2, plays, kToday);
@@ -360,6 +365,11 @@ struct LineOneCase {
   std::string note;
   int16_t order_after;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const LineOneCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class LineOne : public ::testing::TestWithParam<LineOneCase> {};
 
