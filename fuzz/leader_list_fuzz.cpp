@@ -3,8 +3,8 @@
 // file (the input of game_end_fuzz, whose seeds work here). The game is merged into the table
 // as the door merges it, in memory (game_end_fuzz checks the files written), and one table in
 // eight is shown as the list to its pause. Every shown name is the name's start with control bytes
-// as '?', holds no control byte and fits its column beside the score; the list is shown whatever
-// the table holds.
+// as '?', holds no control byte and fits its column beside the score, and the score and extra
+// columns hold none either; the list is shown whatever the table holds.
 #include <string>
 #include <vector>
 
@@ -27,10 +27,11 @@ using fuzz_support::Check;
 void CheckShownName() {
   const auto& scores = hostkit::Scores();
   const std::string shown = hostkit::RowShownName();
-  for (const char c : shown) {
+  const std::string columns = hostkit::RowPaddedScore() + hostkit::RowExtraColumns();
+  for (const char c : shown + columns) {
     const auto code = static_cast<unsigned char>(c);
     Check(code >= 32 && code != 127 && (code < 0x80 || code > 0x9F),
-          "a shown name holds no control byte", shown);
+          "a shown name, score and column hold no control byte", shown + columns);
   }
   Check(shown.size() + scores.RowScoreText.size() <= 40 || shown.empty(),
         "a shown name leaves its column to the score", shown);

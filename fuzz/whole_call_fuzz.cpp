@@ -7,7 +7,8 @@
 // (its top bit also steps the wall clock there), a length and the bytes the caller types.
 //
 // The call must end (a door that waits on with nobody there stops the fake clock); a table the
-// call wrote must read back; and the caller receives nothing but the door's own bytes: text,
+// call wrote must read back; and the caller receives nothing but the door's own bytes (and the
+// sysop's texts, which the door folder's files hold and the table's title lines): text,
 // CR, LF, backspace, the bell, the form feed of a screen without ANSI, and escape sequences of
 // the door's own form (ESC [, numbers and semicolons, a final letter; the music of ESC [ M up
 // to its SO), of which only the last may be cut off (by a send given up with the caller) -
@@ -68,13 +69,20 @@ const std::string& DoorFolder() {
 }
 
 // The table with its bulletin names (lines 2 and 3) put in the door folder or left empty, as
-// the selector says: a name from the fuzzed table could name any file of this machine.
-std::string WithBulletinsHere(const std::string& table, uint8_t selector) {
-  std::vector<std::string> lines = fuzz_support::SplitAt(table, '\n', 4);
-  if (lines.size() < 4) return table;
+// the selector says (a name from the fuzzed table could name any file of this machine), and the
+// list's title and headings (lines 5 to 7) the sample's: they are the sysop's own texts, shown
+// as they are, colour sequences and all, as the prompt texts are.
+std::string WithSysopLines(const std::string& table, uint8_t selector) {
+  std::vector<std::string> lines = fuzz_support::SplitAt(table, '\n', 8);
+  if (lines.size() < 8) return table;
+  static const std::vector<std::string> sample =
+      fuzz_support::SplitAt(SampleFile("TWINCLUE.SCR"), '\n', 8);
   lines[1] = (selector & 0x40) != 0 ? "BULL.TXT\r" : "\r";
   lines[2] = (selector & 0x80) != 0 ? "BULL.CLR\r" : "\r";
-  return lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" + lines[3];
+  for (size_t n = 4; n <= 6; ++n) lines[n] = sample[n];
+  std::string text = lines[0];
+  for (size_t n = 1; n < lines.size(); ++n) text += "\n" + lines[n];
+  return text;
 }
 
 // Words of the command line: the fuzzed text cut at blanks.
@@ -146,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::WriteFile(folder + "/TWINCLUE.CFG",
                           drop_name + "\r\nThe Lantern BBS\r\nRobin Keeper\r\n");
   const std::string table =
-      WithBulletinsHere(parts[2].empty() ? SampleFile("TWINCLUE.SCR") : parts[2], selector);
+      WithSysopLines(parts[2].empty() ? SampleFile("TWINCLUE.SCR") : parts[2], selector);
   fuzz_support::WriteFile(folder + "/TWINCLUE.SCR", table);
 
   testing_support::FakeCall fake;
