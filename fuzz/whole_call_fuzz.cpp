@@ -70,16 +70,19 @@ const std::string& DoorFolder() {
 
 // The table with its bulletin names (lines 2 and 3) put in the door folder or left empty, as
 // the selector says (a name from the fuzzed table could name any file of this machine), and the
-// list's title and headings (lines 5 to 7) the sample's: they are the sysop's own texts, shown
-// as they are, colour sequences and all, as the prompt texts are.
+// list's title, headings and footer (lines 5 to 7 and 20, after the table's twelve rows) the
+// sample's: they are the sysop's own texts, shown as they are, colour sequences and all, as the
+// prompt texts are.
 std::string WithSysopLines(const std::string& table, uint8_t selector) {
-  std::vector<std::string> lines = fuzz_support::SplitAt(table, '\n', 8);
-  if (lines.size() < 8) return table;
+  constexpr size_t kFooter = 19;
+  std::vector<std::string> lines = fuzz_support::SplitAt(table, '\n', kFooter + 2);
+  // A shorter table is refused before any of it is shown.
+  if (lines.size() <= kFooter) return table;
   static const std::vector<std::string> sample =
-      fuzz_support::SplitAt(SampleFile("TWINCLUE.SCR"), '\n', 8);
+      fuzz_support::SplitAt(SampleFile("TWINCLUE.SCR"), '\n', kFooter + 2);
   lines[1] = (selector & 0x40) != 0 ? "BULL.TXT\r" : "\r";
   lines[2] = (selector & 0x80) != 0 ? "BULL.CLR\r" : "\r";
-  for (size_t n = 4; n <= 6; ++n) lines[n] = sample[n];
+  for (size_t n : {4, 5, 6, 19}) lines[n] = sample[n];
   std::string text = lines[0];
   for (size_t n = 1; n < lines.size(); ++n) text += "\n" + lines[n];
   return text;
