@@ -27,12 +27,16 @@ using fuzz_support::Check;
 void CheckShownName() {
   const auto& scores = hostkit::Scores();
   const std::string shown = hostkit::RowShownName();
-  const std::string columns = hostkit::RowPaddedScore() + hostkit::RowExtraColumns();
-  for (const char c : shown + columns) {
-    const auto code = static_cast<unsigned char>(c);
-    Check(code >= 32 && code != 127 && (code < 0x80 || code > 0x9F),
-          "a shown name, score and column hold no control byte", shown + columns);
-  }
+  const auto check_text = [](const std::string& text) {
+    for (const char c : text) {
+      const auto code = static_cast<unsigned char>(c);
+      Check(code >= 32 && code != 127 && (code < 0x80 || code > 0x9F),
+            "a shown name, score and column hold no control byte", text);
+    }
+  };
+  check_text(shown);
+  check_text(hostkit::RowPaddedScore());
+  check_text(hostkit::RowExtraColumns());
   Check(shown.size() + scores.RowScoreText.size() <= 40 || shown.empty(),
         "a shown name leaves its column to the score", shown);
   bool start = shown.size() <= scores.RowName.size();
