@@ -356,6 +356,8 @@ TEST_F(InstalledTree, AStyleChangeRewritesTheStartScript) {
       Has(run.output, "rewritten: twinclue-door.sh, from the STDIO style to the socket style"))
       << run.output;
   EXPECT_FALSE(Has(run.output, "written: nothing")) << run.output;
+  // The board's entry has to follow the script, which the sysop is told beside the new lines.
+  EXPECT_TRUE(Has(run.output, "change the door's entry in the board's editor")) << run.output;
   EXPECT_TRUE(Has(ReadWhole(script), "\"SOCKET:$SOCKET\"")) << ReadWhole(script);
   EXPECT_FALSE(Has(ReadWhole(script), " STDIO "));
   EXPECT_TRUE(Has(run.output, "Command Line               " + script.string() + " %# %H"));
