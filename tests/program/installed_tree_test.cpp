@@ -545,6 +545,10 @@ TEST_F(InstalledTree, SetupFindsTheDoorsUserAndSaysWhatItCannotDo) {
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(Has(run.output, "owner: nobody")) << run.output;
   EXPECT_EQ(StatOf(folder_.path() / "door/TWINCLUE.SCR").st_uid, kOtherUser);
+  // A folder made on the way is the door's user's too, for the board's other doors.
+  run = RunSetup("local " + Quoted(folder_.path() / "doors/twinclue") + " --user nobody");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(StatOf(folder_.path() / "doors").st_uid, kOtherUser);
 
   const fs::path closed = folder_.path() / "closed";
   fs::create_directories(closed);
