@@ -9,6 +9,7 @@
 #include "hostkit/machine.h"
 #include "hostkit/output/colour_codes.h"
 #include "hostkit/platform/line_signals.h"
+#include "hostkit/util/colour_sequence.h"
 #include "hostkit/util/number_format.h"
 #include "hostkit/util/screen_text.h"
 #include "hostkit/util/strings.h"
@@ -26,15 +27,8 @@ void EndCallIfCarrierLost() {
 }  // namespace
 
 std::string ColourCodeSequence(int foreground_digit, int background_digit) {
-  std::string seq = Shared().EscapeChar + "[0";
-  if (foreground_digit > 7) seq += ";1";
-  if (background_digit > 7) seq += ";5";
-  seq += ";3";
-  seq += ColourMap[foreground_digit % 8];
-  seq += ";4";
-  seq += ColourMap[background_digit % 8];
-  seq += 'm';
-  return seq;
+  return util::ColourSequence(Shared().EscapeChar, foreground_digit > 7, background_digit > 7,
+                              foreground_digit, background_digit);
 }
 
 void SpaceOutText(std::string& text) {
@@ -111,20 +105,10 @@ void SetColour(int16_t foreground, int16_t background) {
   if (foreground == shared.CurrentForeground && background == shared.CurrentBackground) return;
   shared.CurrentForeground = foreground;
   shared.CurrentBackground = background;
-  std::string seq = shared.EscapeChar + "[0";
   int colour = foreground;
-  bool blink = colour > 15;
+  const bool blink = colour > 15;
   if (blink) colour -= 16;
-  if (colour > 7) {
-    seq += ";1";
-    colour -= 8;
-  }
-  if (blink) seq += ";5";
-  seq += ";3";
-  seq += ColourMap[static_cast<size_t>(colour & 7)];
-  seq += ";4";
-  seq += ColourMap[static_cast<size_t>(background & 7)];
-  seq += 'm';
+  std::string seq = util::ColourSequence(shared.EscapeChar, colour > 7, blink, colour, background);
   shared.PendingColourSeq = std::move(seq);
   CheckTimeLeft();
 }
