@@ -10,9 +10,9 @@
 #include <algorithm>
 
 #include "hostkit/call.h"
-#include "hostkit/input/time_check.h"
 #include "hostkit/platform/dos_path.h"
 #include "hostkit/platform/key_decoder.h"
+#include "hostkit/time_rules.h"
 #include "hostkit/util/colour_sequence.h"
 #include "hostkit/util/strings.h"
 
@@ -356,13 +356,6 @@ std::string SystemDateText() {
 
 std::string SystemTimeText() {
   return Machine().clock->TimeOfDayText();
-}
-
-void PlayTone(int16_t hertz, double ticks) {
-  const auto& shared = Shared();
-  if (shared.SoundOption != 0 && (shared.SoundOption == 1 || shared.SoundEnabled == 1))
-    Machine().speaker->Tone(hertz, ticks);
-  CheckTimeLeft();
 }
 
 }  // namespace hostkit
