@@ -12,7 +12,7 @@
 
 #include "hostkit/platform/caller_keys.h"
 #include "hostkit/platform/platform.h"
-#include "hostkit/scores/score_state.h"
+#include "hostkit/score_state.h"
 #include "hostkit/shared.h"
 
 namespace hostkit {
