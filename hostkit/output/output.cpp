@@ -3,12 +3,8 @@
 #include "hostkit/output/output.h"
 
 #include "hostkit/call.h"
-// The print path runs the call guards (see input/time_check.h).
-#include "hostkit/input/end_call.h"
-#include "hostkit/input/time_check.h"
 #include "hostkit/machine.h"
 #include "hostkit/output/colour_codes.h"
-#include "hostkit/platform/line_signals.h"
 #include "hostkit/util/colour_sequence.h"
 #include "hostkit/util/number_format.h"
 #include "hostkit/util/screen_text.h"
@@ -17,11 +13,13 @@
 namespace hostkit {
 namespace {
 
-// After a send: the call ends when the caller has gone, or when the board has asked the door
-// to stop (SIGTERM), which ends it as the sysop's keys do, closing screen and all.
+// The call guards the call has attached (GuardState), run where each output is done.
 void EndCallIfCarrierLost() {
-  if (Shared().ComPort != 0 && Machine().line->CarrierLost()) EndCall();
-  if (platform::TerminationRequested() && CurrentCall().guard.end_call_depth == 0) EndCall();
+  if (const auto guard = CurrentCall().guard.after_send) guard();
+}
+
+void CheckTimeLeft() {
+  if (const auto guard = CurrentCall().guard.after_output) guard();
 }
 
 }  // namespace
