@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/score_state.h"
 #include "hostkit/scores/record_game.h"
-#include "hostkit/scores/score_state.h"
 #include "tests/support/score_fixture.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "fuzz/support/game_end_input.h"
 #include "fuzz/support/plain_schedule.h"
 #include "hostkit/call.h"
+#include "hostkit/score_state.h"
 #include "hostkit/scores/leader_list.h"
 #include "hostkit/scores/score_file.h"
 #include "hostkit/scores/score_record.h"
-#include "hostkit/scores/score_state.h"
 #include "hostkit/scores/score_table.h"
 #include "tests/support/fake_platform.h"
 

@@ -11,7 +11,7 @@
 #include "fuzz/support/macro_model.h"
 #include "fuzz/support/plain_schedule.h"
 #include "hostkit/call.h"
-#include "hostkit/output/viewer_page.h"
+#include "hostkit/viewer/viewer_page.h"
 #include "tests/support/fake_platform.h"
 
 namespace {

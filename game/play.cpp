@@ -15,11 +15,11 @@
 #include "hostkit/input/line_input.h"
 #include "hostkit/input/pause_prompts.h"
 #include "hostkit/output/output.h"
-#include "hostkit/output/viewer.h"
 #include "hostkit/scores/leader_list.h"
 #include "hostkit/scores/record_game.h"
 #include "hostkit/util/counters.h"
 #include "hostkit/util/strings.h"
+#include "hostkit/viewer/viewer.h"
 
 namespace twinclue {
 namespace {

@@ -1,7 +1,7 @@
 // A puzzle's parts, mask, answer and faults, as the turn and the database tool both use them.
 #include "game/puzzle_rules.h"
 
-#include "game/puzzle_database.h"
+#include "game/puzzle_record.h"
 #include "hostkit/util/screen_text.h"
 #include "hostkit/util/strings.h"
 

@@ -107,4 +107,11 @@ void PlayMusic(std::string_view music) {
   CheckTimeLeft();
 }
 
+void PlayTone(int16_t hertz, double ticks) {
+  const auto& shared = Shared();
+  if (shared.SoundOption != 0 && (shared.SoundOption == 1 || shared.SoundEnabled == 1))
+    Machine().speaker->Tone(hertz, ticks);
+  CheckTimeLeft();
+}
+
 }  // namespace hostkit

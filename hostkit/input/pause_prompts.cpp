@@ -56,6 +56,23 @@ std::string NextUpperKey() {
   return util::UpperCase(WaitKey());
 }
 
+// The question of the two go-on prompts: nothing in continuous mode; else the prompt line in the
+// upper highlight colour, keys until one answers it (taken returns true), and the prompt wiped.
+void AskOnPrompt(int16_t line, bool flush_keys_first,
+                 const std::function<bool(const std::string&)>& taken) {
+  auto& shared = Shared();
+  if (shared.NonStop == 1) return;
+  if (flush_keys_first) FlushKeys();
+  const KeptColours kept;
+  shared.HighlightNextLine = 1;
+  shared.HighlightUpperColour = "8B";
+  const size_t width = ShowPrompt(line);
+  kept.Restore();
+  while (!taken(NextUpperKey())) {
+  }
+  WipePrompt(width);
+}
+
 bool IsDigit(const std::string& key) {
   return key.size() == 1 && key[0] >= '0' && key[0] <= '9';
 }
@@ -132,34 +149,17 @@ void PauseForKey() {
 
 // Asks whether to go on (prompt line 14) until "C", "Y" or Enter; "C" turns continuous mode on.
 void PromptGoOn() {
-  auto& shared = Shared();
-  if (shared.NonStop == 1) return;
-  FlushKeys();
-  const KeptColours kept;
-  shared.HighlightNextLine = 1;
-  shared.HighlightUpperColour = "8B";
-  const size_t width = ShowPrompt(kGoOnLine);
-  kept.Restore();
-  while (true) {
-    const std::string key = NextUpperKey();
-    if (key == "C") shared.NonStop = 1;
-    if (key == "C" || key == "Y" || key == "\r") break;
-  }
-  WipePrompt(width);
+  AskOnPrompt(kGoOnLine, true, [](const std::string& key) {
+    if (key == "C") Shared().NonStop = 1;
+    return key == "C" || key == "Y" || key == "\r";
+  });
 }
 
 // Asks whether to show more (prompt line 15): Enter or "Y" go on, "N" stops, "C" turns
 // continuous mode on and keeps the earlier answer. Keys typed ahead may answer it.
 void PromptMore() {
-  auto& shared = Shared();
-  if (shared.NonStop == 1) return;
-  const KeptColours kept;
-  shared.HighlightNextLine = 1;
-  shared.HighlightUpperColour = "8B";
-  const size_t width = ShowPrompt(kMoreLine);
-  kept.Restore();
-  while (true) {
-    const std::string key = NextUpperKey();
+  AskOnPrompt(kMoreLine, false, [](const std::string& key) {
+    auto& shared = Shared();
     if (key == "\r" || key == "Y") {
       shared.ContinueAnswer = 1;
     } else if (key == "N") {
@@ -167,11 +167,10 @@ void PromptMore() {
     } else if (key == "C") {
       shared.NonStop = 1;
     } else {
-      continue;
+      return false;
     }
-    break;
-  }
-  WipePrompt(width);
+    return true;
+  });
 }
 
 // Reads a date into the mask "  -  -" as MM-DD-YY, a month from 2 to 9 or a day from 4 to 9

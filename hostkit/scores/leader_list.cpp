@@ -12,9 +12,9 @@
 #include "hostkit/output/colour_codes.h"
 #include "hostkit/output/output.h"
 #include "hostkit/prompt_file.h"
+#include "hostkit/score_state.h"
 #include "hostkit/scores/score_file.h"
 #include "hostkit/scores/score_record.h"
-#include "hostkit/scores/score_state.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {

@@ -9,8 +9,8 @@
 #include "hostkit/call.h"
 #include "hostkit/failure.h"
 #include "hostkit/machine.h"
+#include "hostkit/score_state.h"
 #include "hostkit/scores/score_file.h"
-#include "hostkit/scores/score_state.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {

@@ -7,8 +7,8 @@
 
 #include "hostkit/call.h"
 #include "hostkit/machine.h"
+#include "hostkit/score_state.h"
 #include "hostkit/scores/score_record.h"
-#include "hostkit/scores/score_state.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {

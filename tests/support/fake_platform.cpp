@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hostkit/input/call_guards.h"
+
 namespace testing_support {
 namespace {
 constexpr int64_t kNanosPerSecond = 1'000'000'000;
@@ -249,6 +251,7 @@ FakeCall::FakeCall() : call_(std::make_unique<hostkit::Call>()) {
   call_->shared.StartTimeText = clock_->TimeOfDayText();
   call_->shared.MinutesLeft = static_cast<int16_t>(call_->shared.TimeAllowedSeconds / 60);
   scope_ = std::make_unique<hostkit::CallScope>(*call_);
+  hostkit::AttachCallGuards(*call_);
 }
 
 FakeCall::~FakeCall() = default;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hostkit/call.h"
-#include "hostkit/scores/score_state.h"
+#include "hostkit/score_state.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/prompt_fixture.h"
 

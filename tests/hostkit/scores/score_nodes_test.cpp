@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "hostkit/failure.h"
+#include "hostkit/score_state.h"
 #include "hostkit/scores/record_game.h"
 #include "hostkit/scores/score_file.h"
-#include "hostkit/scores/score_state.h"
 #include "hostkit/util/strings.h"
 #include "tests/support/score_fixture.h"
 
