@@ -7,15 +7,15 @@
 
 namespace twinclue {
 
-// Reads the record in slot PuzzlesLeft and sets PuzzleText, LeftPart, RightPart and the
-// HiddenPart of the current pass.
+// Reads the queue's current record and sets puzzle_text, left_part, right_part and the
+// hidden_part of the current pass.
 void LoadPuzzle(GameState& game);
 
-// The answer the turn expects: RightPart in the first pass, LeftPart without its final blank in
+// The answer the turn expects: right_part in the first pass, left_part without its final blank in
 // the second.
 std::string ExpectedAnswer(const GameState& game);
 
-// True when Guess is the expected answer, character for character, blanks at its end left out.
+// True when guess is the expected answer, character for character, blanks at its end left out.
 bool IsRightAnswer(const GameState& game);
 
 }  // namespace twinclue
