@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/game_rules.h"
+#include "game/puzzle_rules.h"
 #include "hostkit/platform/door_file.h"
 
 namespace twinclue {
@@ -23,9 +24,7 @@ struct GameState {
 
   // The puzzle of the current turn.
   std::string puzzle_text;
-  std::string left_part;
-  std::string right_part;
-  std::string hidden_part;
+  PuzzleParts parts;
   // The caller's line in answer to the turn, upper-cased.
   std::string guess;
 

@@ -7,12 +7,11 @@
 
 namespace twinclue {
 
-// Reads the queue's current record and sets puzzle_text, left_part, right_part and the
-// hidden_part of the current pass.
+// Reads the queue's current record and sets puzzle_text and its parts.
 void LoadPuzzle(GameState& game);
 
-// The answer the turn expects: right_part in the first pass, left_part without its final blank in
-// the second.
+// The answer the turn expects: the right part in the first pass, the left part without its
+// final blank in the second.
 std::string ExpectedAnswer(const GameState& game);
 
 // True when guess is the expected answer, character for character, blanks at its end left out.

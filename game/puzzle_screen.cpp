@@ -74,24 +74,15 @@ void PrintScoreLine(const GameState& game) {
 }
 
 void ReadGuess(GameState& game) {
-  auto& shared = Shared();
-  std::string prompt;
-  if (game.queue.pass == Pass::kFirst) {
-    SetColour(10, 0);
-    PrintText(game.left_part + ";");
-    SetColour(11, 0);
-    PrintText(game.hidden_part);
-    // Blanks as wide as the shown part put the typed answer under the stars.
-    prompt.assign(game.left_part.size(), ' ');
-  } else {
-    SetColour(11, 0);
-    PrintText(game.hidden_part + ";");
-    SetColour(11, 0);
-    PrintText(game.right_part);
-  }
-  shared.InputMaxLength = static_cast<int16_t>(game.hidden_part.size());
+  const PuzzleRow row = PuzzleRowOf(game.parts, game.queue.pass == Pass::kFirst);
+  // The shown part in bright green, the masked one in bright cyan.
+  SetColour(row.first_is_shown ? 10 : 11, 0);
+  PrintText(row.first + ";");
+  SetColour(11, 0);
+  PrintText(row.second);
+  Shared().InputMaxLength = static_cast<int16_t>(row.input_length);
   SetColour(10, 0);
-  hostkit::InputLine(prompt, game.guess);
+  hostkit::InputLine(row.prompt, game.guess);
 }
 
 }  // namespace twinclue

@@ -40,9 +40,16 @@ TEST(PuzzleRules, EachPassHidesOnePartAndTakesItsWordAsTheAnswer) {
     EXPECT_EQ(twinclue::PuzzleLine(parts, false), c.line2);
     EXPECT_EQ(twinclue::AnswerOf(parts, true), c.answer1);
     EXPECT_EQ(twinclue::AnswerOf(parts, false), c.answer2);
-    // The masked part is as long as the input the caller gets for it.
-    EXPECT_EQ(twinclue::HiddenPart(parts, true).size(), c.right.size());
-    EXPECT_EQ(twinclue::HiddenPart(parts, false).size(), c.left.size());
+    // The row prints the line in two parts, the masked one in its own print; the input starts
+    // under the stars and is as long as they are.
+    for (const bool first_pass : {true, false}) {
+      const twinclue::PuzzleRow row = twinclue::PuzzleRowOf(parts, first_pass);
+      EXPECT_EQ(row.first + row.second, first_pass ? c.line1 : c.line2);
+      EXPECT_EQ(row.first_is_shown, first_pass);
+      EXPECT_EQ(first_pass ? row.second : row.first, twinclue::HiddenPart(parts, first_pass));
+      EXPECT_EQ(row.prompt, std::string(first_pass ? c.left.size() : 0, ' '));
+      EXPECT_EQ(row.input_length, (first_pass ? c.right : c.left).size());
+    }
   }
 }
 
