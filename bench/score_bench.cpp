@@ -32,17 +32,10 @@ struct Board {
 // A node's call in the folder, with the game's settings.
 void SetUpNode(testing_support::FakeCall& call, const std::string& prompts,
                const std::string& name) {
-  call.MakeRemote(1);
+  testing_support::SetUpScoreGame(
+      call,
+      {.score_path = "TWINCLUE.SCR", .leader_path = "", .prompt_path = prompts, .user = name});
   auto& shared = call.shared();
-  shared.GameBaseName = "TWINCLUE";
-  shared.ExtraScoreCount = 2;
-  shared.ScoreOrder = 1;
-  shared.ScoreKind = 1;
-  shared.FileSharing = 1;
-  shared.ScoreFilePath = "TWINCLUE.SCR";
-  shared.PromptFilePath = prompts;
-  shared.DefaultScoreRecord = testing_support::kPlaceholder;
-  shared.UserName = name;
   shared.ExtraScoreValue1 = " 5";
   shared.ExtraScoreValue2 = " 9";
 }

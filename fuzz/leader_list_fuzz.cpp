@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         hostkit::TakeScoreFileText(input.table);
         if (scores.OneEntryPerName == 1)
           scores.CallerScoreSlot = hostkit::FindScoreEntry(shared.UserName);
-        hostkit::UpdateScoreTable();
+        hostkit::UpdateScoreTable(hostkit::CallerResult());
       }))
     return 0;
 

@@ -29,9 +29,8 @@ int TwinClueMain(const std::vector<std::string>& args) {
 void PlayTwinClue(GameState& game, const GameOptions& options) {
   auto& shared = hostkit::Shared();
   // Start-up has read and closed the configuration file already.
-  game.DatabaseName = DatabaseFileName(shared.GameBaseName);
-  game.PuzzleCount = 1;
-  game.PuzzleOrder.assign(3, 0);
+  game.database_name = DatabaseFileName(shared.GameBaseName);
+  game.puzzle_count = 1;
   hostkit::ShowOpeningScreen();
 
   shared.CentreNextLine = 1;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/answers.h"
+#include "game/game_rules.h"
 #include "game/puzzle.h"
 #include "game/puzzle_database.h"
 #include "game/puzzle_order.h"
@@ -17,7 +18,6 @@
 #include "hostkit/output/output.h"
 #include "hostkit/scores/leader_list.h"
 #include "hostkit/scores/record_game.h"
-#include "hostkit/util/counters.h"
 #include "hostkit/util/strings.h"
 #include "hostkit/viewer/viewer.h"
 
@@ -39,10 +39,10 @@ GameEnd PlayTurns(GameState& game, const GameOptions& options) {
     // The commands show their screen and bring back the same puzzle, not counted as an answer.
     while (true) {
       ShowPuzzleAndReadGuess(game, options);
-      if (game.Guess == kQuitCommand) return GameEnd::kQuit;
-      if (game.Guess == kHelpCommand) {
+      if (game.guess == kQuitCommand) return GameEnd::kQuit;
+      if (game.guess == kHelpCommand) {
         ShowInstructions();
-      } else if (game.Guess == kScoresCommand) {
+      } else if (game.guess == kScoresCommand) {
         hostkit::ShowScoreList();
       } else {
         break;
@@ -55,28 +55,27 @@ GameEnd PlayTurns(GameState& game, const GameOptions& options) {
     } else {
       AnswerWrong(game);
     }
-    game.AnswerUncounted = true;
+    game.answer_uncounted = true;
     PrintText("");
     hostkit::PauseForKey();
-    game.AttemptedCount = hostkit::util::AddSaturating(game.AttemptedCount, 1);
-    game.AnswerUncounted = false;
+    game.tally = CountAttempt(game.tally);
+    game.answer_uncounted = false;
   }
 }
 
 // The game's result as the score table takes it.
 void SetScoreValues(const GameState& game, int16_t attempted) {
   auto& shared = Shared();
-  shared.ExtraScoreValue1 = hostkit::util::SignedNumberText(game.CorrectCount);
+  shared.ExtraScoreValue1 = hostkit::util::SignedNumberText(game.tally.correct);
   shared.ExtraScoreValue2 = hostkit::util::SignedNumberText(attempted);
-  shared.CallerScore = game.Score;
+  shared.CallerScore = game.tally.score;
 }
 
 // The call ends in the middle of a game (the time ran out, the caller idled or hung up): the
 // game is recorded as a quit records it, once at least one answer was judged, without the
 // questions that follow a quit. An answer judged in the turn's pause counts.
 void RecordUnfinishedGame(const GameState& game) {
-  const int16_t attempted =
-      hostkit::util::AddSaturating(game.AttemptedCount, game.AnswerUncounted ? 1 : 0);
+  const int16_t attempted = AnswersToRecord(game.tally, game.answer_uncounted);
   if (attempted == 0) return;
   SetScoreValues(game, attempted);
   hostkit::RecordGameScoreAtEnd();
@@ -97,10 +96,8 @@ void ShowCompletion() {
 
 void PlayPuzzles(GameState& game, const GameOptions& options) {
   while (true) {
-    game.AttemptedCount = 0;
-    game.CorrectCount = 0;
-    game.Score = 0;
-    game.AnswerUncounted = false;
+    game.tally = GameTally{};
+    game.answer_uncounted = false;
     // Until QuitGame records it, a call that ends without the caller keeps the game.
     hostkit::SetEndCallHook([&game] { RecordUnfinishedGame(game); });
     const GameEnd end = PlayTurns(game, options);
@@ -118,7 +115,7 @@ void QuitGame(GameState& game) {
   // Recorded here; the call's end must not record it again. The score table has the game
   // before anything of the recording is printed.
   hostkit::SetEndCallHook(nullptr);
-  SetScoreValues(game, game.AttemptedCount);
+  SetScoreValues(game, game.tally.attempted);
   hostkit::RecordGameScore();
   shared.CentreNextLine = 1;
   shared.HighlightNextLine = 1;

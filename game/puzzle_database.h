@@ -13,7 +13,7 @@ namespace twinclue {
 // system cuts to its first eight characters, so "TWINCLUE" gives the bare "TWINCLUE".
 std::string DatabaseFileName(std::string_view base_name);
 
-// Closes and reopens the database and measures PuzzleCount anew: its whole records, a partial
+// Closes and reopens the database and measures puzzle_count anew: its whole records, a partial
 // one at the end ignored.
 void ReopenDatabase(GameState& game);
 

@@ -98,7 +98,7 @@ void StoreGameResult() {
   if (scores.OneEntryPerName == 1 && scores.CallerScoreSlot != 0)
     played = PlayCountOf(TableRow(scores.CallerScoreSlot, kLocPlayCount));
   scores.CallerPlayCount = util::AddSaturating(played, 1);
-  UpdateScoreTable();
+  UpdateScoreTable(CallerResult());
   // Every file the game writes is named first: a link that cannot be trusted leaves them all as
   // they were.
   const BulletinFiles bulletins = BulletinTargets();

@@ -11,6 +11,7 @@
 #include "hostkit/machine.h"
 #include "hostkit/score_state.h"
 #include "hostkit/scores/score_file.h"
+#include "hostkit/scores/score_table.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {
@@ -93,15 +94,8 @@ void DecodeScoreRecord(int16_t row) {
   scores.RowDate = field(10);
 }
 
-// All three extra values are written, whatever the game shows of them.
 std::string BuildCallerRecord() {
-  const auto& shared = Shared();
-  const auto& scores = Scores();
-  return ScoreText(shared.CallerScore) + "," + FieldText(shared.UserName) + "," +
-         FieldText(shared.ExtraScoreValue1) + "," + FieldText(shared.ExtraScoreValue2) + "," +
-         FieldText(shared.ExtraScoreValue3) + ",," + util::NumberText(scores.RecordSpareNumber) +
-         "," + FieldText(scores.CallerGameFile) + "," + util::NumberText(scores.CallerPlayCount) +
-         "," + SystemDateText();
+  return RecordOf(CallerResult(), CallerOfTable(), SystemDateText());
 }
 
 void EncodeCallerRecord() {

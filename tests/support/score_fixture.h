@@ -60,20 +60,38 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// Where a score game keeps its files, and who plays it. An empty path leaves the call's own.
+struct ScoreGame {
+  std::string score_path = "TWINCLUE.SCR";
+  std::string leader_path;
+  std::string prompt_path;
+  std::string user = "JOHN DOE";
+};
+
+// A remote call with the game's score settings (two extra values, highest score first, one row
+// a caller, files shared between nodes) over the game's files.
+inline void SetUpScoreGame(FakeCall& call, const ScoreGame& game) {
+  call.MakeRemote(1);
+  auto& shared = call.shared();
+  shared.GameBaseName = "TWINCLUE";
+  shared.ExtraScoreCount = 2;
+  shared.ScoreOrder = 1;
+  shared.ScoreKind = 1;
+  shared.FileSharing = 1;
+  shared.ScoreFilePath = game.score_path;
+  if (!game.leader_path.empty()) shared.LeaderFilePath = game.leader_path;
+  if (!game.prompt_path.empty()) shared.PromptFilePath = game.prompt_path;
+  shared.DefaultScoreRecord = kPlaceholder;
+  shared.UserName = game.user;
+}
+
 class ScoreFixture {
  public:
   ScoreFixture() {
-    call.MakeRemote(1);
-    auto& shared = call.shared();
-    shared.GameBaseName = "TWINCLUE";
-    shared.ExtraScoreCount = 2;
-    shared.ScoreOrder = 1;
-    shared.ScoreKind = 1;
-    shared.FileSharing = 1;
-    shared.ScoreFilePath = dir() + "/TWINCLUE.SCR";
-    shared.LeaderFilePath = dir() + "/TWINCLUE.LDR";
-    shared.DefaultScoreRecord = kPlaceholder;
-    shared.UserName = "JOHN DOE";
+    SetUpScoreGame(call, {.score_path = score_path(),
+                          .leader_path = dir() + "/TWINCLUE.LDR",
+                          .prompt_path = "",
+                          .user = "JOHN DOE"});
   }
 
   std::string dir() const { return prompts.dir(); }

@@ -73,18 +73,10 @@ void WaitUntilUnlocked(const char* path) {
 class NodeCall {
  public:
   NodeCall(const std::string& prompt_path, const std::string& name) {
-    call_.MakeRemote(1);
-    auto& shared = call_.shared();
-    shared.GameBaseName = "TWINCLUE";
-    shared.ExtraScoreCount = 2;
-    shared.ScoreOrder = 1;
-    shared.ScoreKind = 1;
-    shared.FileSharing = 1;
-    shared.ScoreFilePath = "TWINCLUE.SCR";
-    shared.LeaderFilePath = "TWINCLUE.LDR";
-    shared.PromptFilePath = prompt_path;
-    shared.DefaultScoreRecord = testing_support::kPlaceholder;
-    shared.UserName = name;
+    testing_support::SetUpScoreGame(call_, {.score_path = "TWINCLUE.SCR",
+                                            .leader_path = "TWINCLUE.LDR",
+                                            .prompt_path = prompt_path,
+                                            .user = name});
     // The other nodes are real processes, and the fake clock would run ahead of them: before
     // each request for the recording lock the node waits in real time until it is free.
     call_.call().scores.files.at_step = [](hostkit::FileStep step) {
