@@ -2,7 +2,10 @@
 // trap, shows its title and help, and plays.
 #include "game/entry.h"
 
+#include <chrono>
+
 #include "game/identity.h"
+#include "game/league_hooks.h"
 #include "game/play.h"
 #include "game/puzzle_database.h"
 #include "game/puzzle_order.h"
@@ -32,6 +35,9 @@ void PlayTwinClue(GameState& game, const GameOptions& options) {
   game.DatabaseName = DatabaseFileName(shared.GameBaseName);
   game.PuzzleCount = 1;
   game.PuzzleOrder.assign(3, 0);
+  // The door runs in its door folder, where the league file is.
+  if (options.league)
+    game.League = StartLeague(".", CurrentBoardView(), std::chrono::system_clock::now());
   hostkit::ShowOpeningScreen();
 
   shared.CentreNextLine = 1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/league_hooks.h"
 #include "hostkit/platform/door_file.h"
 
 namespace twinclue {
@@ -42,6 +43,9 @@ struct GameState {
   // An answer judged and scored that AttemptedCount, raised after the turn's pause, does not
   // count yet.
   bool AnswerUncounted = false;
+
+  // The league the board takes part in; off without the command word LEAGUE.
+  GameLeague League;
 };
 
 }  // namespace twinclue

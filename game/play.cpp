@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/answers.h"
+#include "game/league_hooks.h"
 #include "game/puzzle.h"
 #include "game/puzzle_database.h"
 #include "game/puzzle_order.h"
@@ -44,6 +45,7 @@ GameEnd PlayTurns(GameState& game, const GameOptions& options) {
         ShowInstructions();
       } else if (game.Guess == kScoresCommand) {
         hostkit::ShowScoreList();
+        if (game.League.on) ShowLeaguePage(game.League, CurrentBoardView());
       } else {
         break;
       }
@@ -79,7 +81,7 @@ void RecordUnfinishedGame(const GameState& game) {
       hostkit::util::AddSaturating(game.AttemptedCount, game.AnswerUncounted ? 1 : 0);
   if (attempted == 0) return;
   SetScoreValues(game, attempted);
-  hostkit::RecordGameScoreAtEnd();
+  hostkit::RecordGameScoreAtEnd(LeagueRecordExtras(game.League));
 }
 
 // The screen after the second pass of the whole database.
@@ -119,7 +121,7 @@ void QuitGame(GameState& game) {
   // before anything of the recording is printed.
   hostkit::SetEndCallHook(nullptr);
   SetScoreValues(game, game.AttemptedCount);
-  hostkit::RecordGameScore();
+  hostkit::RecordGameScore(LeagueRecordExtras(game.League));
   shared.CentreNextLine = 1;
   shared.HighlightNextLine = 1;
   shared.InputMaxLength = 1;
