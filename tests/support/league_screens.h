@@ -1,8 +1,6 @@
-// A door's league as the tests set it up and a caller sees it: a league file with this board's
-// key in a door folder, and the league page that follows the board's list under S.
+// A door's league as a caller sees it: the league page that follows the board's list under S.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
