@@ -2,7 +2,10 @@
 // trap, shows its title and help, and plays.
 #include "game/entry.h"
 
+#include <chrono>
+
 #include "game/identity.h"
+#include "game/league_hooks.h"
 #include "game/play.h"
 #include "game/puzzle_database.h"
 #include "game/puzzle_order.h"
@@ -31,6 +34,9 @@ void PlayTwinClue(GameState& game, const GameOptions& options) {
   // Start-up has read and closed the configuration file already.
   game.database_name = DatabaseFileName(shared.GameBaseName);
   game.puzzle_count = 1;
+  // The door runs in its door folder, where the league file is.
+  if (options.league)
+    game.league = StartLeague(".", CurrentBoardView(), std::chrono::system_clock::now());
   hostkit::ShowOpeningScreen();
 
   shared.CentreNextLine = 1;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/game_rules.h"
+#include "game/league_hooks.h"
 #include "game/puzzle_rules.h"
 #include "hostkit/platform/door_file.h"
 
@@ -33,6 +34,9 @@ struct GameState {
   // An answer judged and scored that tally.attempted, raised after the turn's pause, does not
   // count yet.
   bool answer_uncounted = false;
+
+  // The league the board takes part in; off without the command word LEAGUE.
+  GameLeague league;
 };
 
 }  // namespace twinclue

@@ -6,6 +6,7 @@
 
 #include "game/answers.h"
 #include "game/game_rules.h"
+#include "game/league_hooks.h"
 #include "game/puzzle.h"
 #include "game/puzzle_database.h"
 #include "game/puzzle_order.h"
@@ -44,6 +45,7 @@ GameEnd PlayTurns(GameState& game, const GameOptions& options) {
         ShowInstructions();
       } else if (game.guess == kScoresCommand) {
         hostkit::ShowScoreList();
+        if (game.league.on) ShowLeaguePage(game.league, CurrentBoardView());
       } else {
         break;
       }
@@ -78,7 +80,7 @@ void RecordUnfinishedGame(const GameState& game) {
   const int16_t attempted = AnswersToRecord(game.tally, game.answer_uncounted);
   if (attempted == 0) return;
   SetScoreValues(game, attempted);
-  hostkit::RecordGameScoreAtEnd();
+  hostkit::RecordGameScoreAtEnd(LeagueRecordExtras(game.league));
 }
 
 // The screen after the second pass of the whole database.
@@ -116,7 +118,7 @@ void QuitGame(GameState& game) {
   // before anything of the recording is printed.
   hostkit::SetEndCallHook(nullptr);
   SetScoreValues(game, game.tally.attempted);
-  hostkit::RecordGameScore();
+  hostkit::RecordGameScore(LeagueRecordExtras(game.league));
   shared.CentreNextLine = 1;
   shared.HighlightNextLine = 1;
   shared.InputMaxLength = 1;

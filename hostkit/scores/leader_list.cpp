@@ -51,6 +51,8 @@ constexpr ListPart kRank{9, 15, 0};
 constexpr ListPart kName{10, 10, 0};
 constexpr ListPart kScore{11, 15, 0};
 constexpr ListPart kFooter{12, 13, 0};
+constexpr ListPart kParts[] = {kTitle, kDate, kNumbers, kHeading1, kHeading2,
+                               kRank,  kName, kScore,   kFooter};
 
 // Blanks in front of a text to make it width characters; none when it is as long already.
 std::string RightAligned(const std::string& text, int width) {
@@ -91,6 +93,31 @@ void PrintNameAsText(const std::string& name) {
 }
 
 }  // namespace
+
+void ShowListPage(const std::vector<std::vector<ListPiece>>& lines) {
+  auto& shared = Shared();
+  const bool switched = shared.ScreenWidth == 40;
+  if (switched) SetScreenWidth(80);
+  const int16_t foreground = shared.CurrentForeground;
+  const int16_t background = shared.CurrentBackground;
+  ClearScreen();
+  LocateCursor(1, 1);
+  for (const auto& line : lines) {
+    for (const ListPiece& piece : line) {
+      for (const ListPart& part : kParts)
+        if (part.colour_line == piece.colour_line) SetPartColour(part);
+      if (piece.is_name) {
+        PrintNameAsText(piece.text);
+      } else {
+        PrintRowPart(piece.text);
+      }
+    }
+    PrintText("");
+  }
+  PauseForKey();
+  if (switched) SetScreenWidth(40);
+  SetColour(foreground, background);
+}
 
 std::string RowIndentAndRank(int16_t r) {
   const int indent = std::max(0, 18 - 6 * Shared().ExtraScoreCount);

@@ -40,9 +40,10 @@ double ScoreOfText(std::string text) {
 // The game counted and stored, then its score shown. Stored before anything is printed: a
 // print can end the call (the caller hangs up right after quitting), and the game must be in
 // the table by then.
-void StoreAndShowGameScore() {
+void StoreAndShowGameScore(const RecordExtras& extras) {
   auto& shared = Shared();
   StoreGameResult();
+  if (extras.stored) extras.stored();
 
   PrintText("");
   // The bracketed score shows in light red, without its brackets.
@@ -118,11 +119,11 @@ void StoreGameResult() {
   if (bulletin_failure) throw *bulletin_failure;
 }
 
-void RecordGameScore() {
+void RecordGameScore(const RecordExtras& extras) {
   auto& shared = Shared();
   const int16_t foreground = shared.CurrentForeground;
   const int16_t background = shared.CurrentBackground;
-  StoreAndShowGameScore();
+  StoreAndShowGameScore(extras);
 
   const std::string question =
       FetchPromptLine(shared.ScoreKind == 3 ? kLeaderListQuestion : kScoreListQuestion);
@@ -131,12 +132,15 @@ void RecordGameScore() {
   SetColour(10, 0);
   std::string answer;
   InputLine(question, answer);
-  if (answer != "N") ShowScoreList();
+  if (answer != "N") {
+    ShowScoreList();
+    if (extras.after_list) extras.after_list();
+  }
   SetColour(foreground, background);
 }
 
-void RecordGameScoreAtEnd() {
-  StoreAndShowGameScore();
+void RecordGameScoreAtEnd(const RecordExtras& extras) {
+  StoreAndShowGameScore(extras);
 }
 
 }  // namespace hostkit

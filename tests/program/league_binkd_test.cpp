@@ -1,9 +1,10 @@
 // The league through real mailers: three boards, each with a door folder, a binkd of its own
 // on loopback and the built twinclue-league tool. A game recorded on board A goes out as a
 // packet, one mail session carries it, and board B's import shows it in B's league list with
-// A's name. Packets signed with a wrong key, from a board outside the league and replayed from
-// an earlier session travel the same way and are refused and logged; an import killed in the
-// middle leaves B's league table whole and the packet in the inbound.
+// A's name; a game played through A's door reaches B's door the same way, on its league page
+// and in its league bulletin. Packets signed with a wrong key, from a board outside the league and
+// replayed from an earlier session travel the same way and are refused and logged; an import killed
+// in the middle leaves B's league table whole and the packet in the inbound.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -18,6 +19,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +30,8 @@
 #include "hostkit/league/league_outbound.h"
 #include "hostkit/league/league_packet.h"
 #include "hostkit/league/league_text.h"
+#include "tests/support/door_process.h"
+#include "tests/support/league_screens.h"
 
 namespace {
 
@@ -335,6 +339,76 @@ TEST_F(LeagueMailers, GameOnAShowsInBsListAndHostilePacketsAreRefused) {
   const auto cyd = output.find(" 1. CYD");
   ASSERT_NE(cyd, std::string::npos) << output;
   EXPECT_NE(output.substr(cyd, output.find('\n', cyd) - cyd).find("Board C"), std::string::npos);
+}
+
+// A door as a board runs it: the door folder's own league file and key in a folder of the
+// shipped files, on a terminal of its own, with LEAGUE.
+class LeagueDoorOnPty {
+ public:
+  explicit LeagueDoorOnPty(const Node& node) {
+    fs::copy(node.folder, folder_.path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (!testing_support::OpenPty(&master_, &slave_)) return;
+    person_ = std::make_unique<testing_support::Terminal>(master_, /*utf8=*/true);
+    session_.Watch(person_.get());
+    testing_support::DoorLaunch launch;
+    launch.args = {"TWINCLUE.CFG", "LOCAL", "LEAGUE"};
+    launch.stdin_fd = launch.stdout_fd = launch.stderr_fd = slave_;
+    launch.controlling_tty = slave_;
+    door_.Start(launch, folder_.path());
+  }
+  ~LeagueDoorOnPty() {
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+  }
+  bool Ready() const { return person_ != nullptr; }
+  const testing_support::DoorFolder& folder() const { return folder_; }
+  testing_support::Session& session() { return session_; }
+  testing_support::Terminal& person() { return *person_; }
+  testing_support::DoorProcess& door() { return door_; }
+
+ private:
+  testing_support::DoorFolder folder_;
+  int master_ = -1;
+  int slave_ = -1;
+  std::unique_ptr<testing_support::Terminal> person_;
+  testing_support::Session session_;
+  testing_support::DoorProcess door_;
+};
+
+TEST_F(LeagueMailers, AGamePlayedInAsDoorShowsInBsDoorAfterOneMailSession) {
+  if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the program is not built";
+  Node& a = nodes_[0];
+  Node& b = nodes_[1];
+  std::string caller;
+  {
+    LeagueDoorOnPty door_a(a);
+    ASSERT_TRUE(door_a.Ready());
+    ASSERT_TRUE(testing_support::PlayOnePuzzle(door_a.session(), door_a.person(), door_a.folder()));
+    ASSERT_TRUE(door_a.session().WaitForEnd(door_a.door(), 20000))
+        << door_a.person().screen().Text();
+    // After the game the board's list, then the league page with the game on it.
+    EXPECT_NE(door_a.person().received().find("League: Loopback Cup"), std::string::npos);
+    const std::string table = Slurp(door_a.folder().path() / "TWINCLUE.SCR");
+    const auto rows = SplitAt(table, '\n');
+    ASSERT_GT(rows.size(), 7u);
+    caller = LeagueRowFromRecord(rows[7], 2).name;
+    ASSERT_FALSE(caller.empty()) << table;
+  }
+  StartServer(b);
+  StartServer(nodes_[2]);
+  MailSession(a);
+
+  LeagueDoorOnPty door_b(b);
+  ASSERT_TRUE(door_b.Ready());
+  ASSERT_TRUE(testing_support::ReachFirstPuzzle(door_b.session(), door_b.person()));
+  ASSERT_TRUE(testing_support::ReachLeaguePage(door_b.session(), door_b.person(), "Loopback Cup"));
+  const std::string row = testing_support::RowWithBoth(door_b.person().screen(), caller, "Board A");
+  EXPECT_NE(row.find("1. "), std::string::npos) << door_b.person().screen().Text();
+  EXPECT_NE(row.find("10"), std::string::npos) << row;
+  const std::string bulletin = Slurp(door_b.folder().path() / "TWINLEAG.TXT");
+  EXPECT_NE(bulletin.find("Board A"), std::string::npos) << bulletin;
+  EXPECT_NE(bulletin.find(caller), std::string::npos) << bulletin;
 }
 
 }  // namespace
