@@ -15,9 +15,9 @@
 #include "hostkit/league/league_outbound.h"
 #include "hostkit/machine.h"
 #include "hostkit/prompt_file.h"
+#include "hostkit/score_state.h"
 #include "hostkit/scores/bulletins.h"
 #include "hostkit/scores/leader_list.h"
-#include "hostkit/scores/score_state.h"
 
 namespace twinclue {
 namespace {
