@@ -1,8 +1,9 @@
 // The configuration file and the command line on hostile input: two bytes give the length of
 // the configuration file, those bytes are the file, and the rest are the program's arguments,
 // each ended by a NUL (as no argument can hold one). The file gives its first three lines or
-// fails as too short; the words are at most 15, upper-cased, free of blanks and "/" after the
-// path, in the order written; the keywords leave each option at the value of its last word.
+// fails as too short; the words are at most 15, upper-cased, free of control characters, free
+// of blanks and "/" after the path, in the order written; the keywords leave each option at the
+// value of its last word.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -78,11 +79,21 @@ int16_t LastOption(const std::vector<std::string>& words, const char* on, const 
   return value;
 }
 
+// The argument without its control characters (codes below 32, and 127).
+std::string WithoutControls(const std::string& arg) {
+  std::string kept;
+  for (char c : arg)
+    if (static_cast<unsigned char>(c) >= 32 && c != 127) kept += c;
+  return kept;
+}
+
 // Splits the arguments into words and applies them on a fresh call.
-void CheckCommandLine(const std::vector<std::string>& args) {
+void CheckCommandLine(const std::vector<std::string>& raw_args) {
   testing_support::FakeCall call;
   hostkit::StartInputs inputs;
-  hostkit::SplitCommandLine(args, inputs);
+  hostkit::SplitCommandLine(raw_args, inputs);
+  std::vector<std::string> args;
+  for (const auto& arg : raw_args) args.push_back(WithoutControls(arg));
   Check(inputs.CommandWordCount >= 0 && inputs.CommandWordCount <= kMostCommandWords,
         "at most 15 words");
   std::vector<std::string> words;
@@ -90,6 +101,7 @@ void CheckCommandLine(const std::vector<std::string>& args) {
     const std::string& word = inputs.CommandWords[static_cast<size_t>(i)];
     Check(!word.empty(), "no word is empty");
     Check(word == hostkit::util::UpperCase(word), "words are upper-cased");
+    Check(word == WithoutControls(word), "words hold no control character");
     if (i > 1)
       Check(word.find_first_of(word.starts_with("DROP:") ? " " : " /") == std::string::npos,
             "words end at blanks and '/' (a DROP: path at blanks only)");

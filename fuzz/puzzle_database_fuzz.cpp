@@ -1,9 +1,9 @@
 // The puzzle database on hostile files: the first two bytes choose a record to read and how
-// much of the file is cut away after the measure, the rest is the file. The measure takes a
-// file of whole 27-byte records whose text bytes hold text between their fill and counts them;
-// any other file (none, too many, a part record, a control byte inside a puzzle's text) is its
-// own run-time failure. A record read is bytes 1-25 of that record of the file as it stands,
-// and one past the end (the file shrank) is the past-the-end failure.
+// much of the file is cut away after the measure, the rest is the file. The measure counts the
+// whole 27-byte records, a part record at the end left out, when their text bytes hold text
+// between their fill; any other file (no record, too many, a control byte inside a puzzle's
+// text) is its own run-time failure. A record read is bytes 1-25 of that record of the file as it
+// stands, and one past the end (the file shrank) is the past-the-end failure.
 #include <unistd.h>
 
 #include <string>
@@ -49,16 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     twinclue::ReopenDatabase(game);
   } catch (const hostkit::DoorFailure& failure) {
-    const bool refused = failure.error_number == kErrBadRecordLength &&
-                         (bytes.size() % twinclue::kRecordLength != 0 || !AllText(bytes));
+    const bool refused = failure.error_number == kErrBadRecordLength && !AllText(bytes);
     const bool empty = failure.error_number == hostkit::kErrPastEndOfFile && records == 0;
     const bool too_many = failure.error_number == kErrOverflow && records > INT16_MAX - 1;
     Check(refused || empty || too_many,
-          "only a file of part records or no text, without a record or with too many fails");
+          "only a file of records without text, without a record or with too many fails");
     return 0;
   }
-  Check(bytes.size() % twinclue::kRecordLength == 0 && AllText(bytes),
-        "a database that is measured is whole records of text");
+  Check(AllText(bytes), "a database that is measured holds records of text");
   Check(static_cast<size_t>(game.PuzzleCount) == records, "the count is the whole records");
 
   // The file may shrink while the database is open.

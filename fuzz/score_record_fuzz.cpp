@@ -107,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "no line of the file moved");
 
   Check(fuzz_support::RunsThrough([] { hostkit::DecodeScoreRecord(5); }), "the record decodes");
-  Check(scores.RowName == hostkit::FieldText(result.name), "the name comes back");
+  Check(scores.RowName == hostkit::NameTheTableHolds(hostkit::FieldText(result.name)),
+        "the name comes back, cut to what the table holds");
   Check(scores.RowExtra1 == hostkit::FieldText(result.extra1) &&
             scores.RowExtra2 == hostkit::FieldText(result.extra2) &&
             scores.RowExtra3 == hostkit::FieldText(result.extra3),

@@ -18,14 +18,15 @@ namespace twinclue {
 int TwinClueMain(const std::vector<std::string>& args) {
   SetGameIdentity();
   GameState game;
+  const GameOptions options = ReadGameOptions(args);
   // Failures of start-up and of the game alike are reported, logged and end the call.
   return hostkit::RunCall([&] {
     hostkit::StartDoor(args);
-    PlayTwinClue(game);
+    PlayTwinClue(game, options);
   });
 }
 
-void PlayTwinClue(GameState& game) {
+void PlayTwinClue(GameState& game, const GameOptions& options) {
   auto& shared = hostkit::Shared();
   // Start-up has read and closed the configuration file already.
   game.DatabaseName = DatabaseFileName(shared.GameBaseName);
@@ -42,7 +43,7 @@ void PlayTwinClue(GameState& game) {
   if (answer == "Y") ShowInstructions();
 
   StartNewRun(game);
-  PlayPuzzles(game);
+  PlayPuzzles(game, options);
 }
 
 }  // namespace twinclue

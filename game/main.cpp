@@ -37,6 +37,7 @@ constexpr const char* kUsage =
     "  MUSIC, NOMUSIC    music on or off\n"
     "  SOUND, NOSOUND    sound on or off\n"
     "  MIXEDCASE         the caller's name in mixed case\n"
+    "  HINT              the puzzle screen's Hint: row shows the hidden half's first letter\n"
     "  VTKEYS            127 is Backspace and a cursor key's sequence one key, for the\n"
     "                    terminals of today's callers\n"
     "  MAXMINS:n         the caller's time at most n minutes, whatever the drop file says\n"

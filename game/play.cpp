@@ -30,7 +30,7 @@ using hostkit::Shared;
 enum class GameEnd { kQuit, kCompleted };
 
 // Turns until the caller presses Q or the pass control finds both passes done.
-GameEnd PlayTurns(GameState& game) {
+GameEnd PlayTurns(GameState& game, const GameOptions& options) {
   while (true) {
     // Reopened every turn, so that the count on the screen follows the file.
     ReopenDatabase(game);
@@ -38,7 +38,7 @@ GameEnd PlayTurns(GameState& game) {
     LoadPuzzle(game);
     // The commands show their screen and bring back the same puzzle, not counted as an answer.
     while (true) {
-      ShowPuzzleAndReadGuess(game);
+      ShowPuzzleAndReadGuess(game, options);
       if (game.Guess == kQuitCommand) return GameEnd::kQuit;
       if (game.Guess == kHelpCommand) {
         ShowInstructions();
@@ -95,7 +95,7 @@ void ShowCompletion() {
 
 }  // namespace
 
-void PlayPuzzles(GameState& game) {
+void PlayPuzzles(GameState& game, const GameOptions& options) {
   while (true) {
     game.AttemptedCount = 0;
     game.CorrectCount = 0;
@@ -103,7 +103,7 @@ void PlayPuzzles(GameState& game) {
     game.AnswerUncounted = false;
     // Until QuitGame records it, a call that ends without the caller keeps the game.
     hostkit::SetEndCallHook([&game] { RecordUnfinishedGame(game); });
-    const GameEnd end = PlayTurns(game);
+    const GameEnd end = PlayTurns(game, options);
     if (end == GameEnd::kCompleted) ShowCompletion();
     QuitGame(game);
     // After Q the next game goes on with the puzzle that was on the screen. After the whole

@@ -21,7 +21,6 @@ constexpr int32_t kLocMeasure = 1220;
 constexpr int32_t kLocNoRecord = 1230;
 constexpr int32_t kLocTooManyRecords = 1240;
 constexpr int32_t kLocRead = 1250;
-constexpr int32_t kLocNotWholeRecords = 1260;
 constexpr int32_t kLocNotText = 1270;
 
 constexpr int16_t kErrOverflow = 6;
@@ -90,13 +89,8 @@ void ReopenDatabase(GameState& game) {
     hostkit::FailOnFile(game.DatabaseName, opened, kLocOpen);
   if (opened.size < 0) hostkit::FailWithErrno(EIO, kLocMeasure);
   game.Database = std::move(opened.file);
-  // A database is made of whole records; anything else is some other file under its name.
-  if (opened.size % kRecordLength != 0)
-    throw hostkit::DoorFailure{
-        kErrBadRecordLength, kLocNotWholeRecords,
-        hostkit::FileDetail(game.DatabaseName, "is no puzzle database: its " +
-                                                   std::to_string(opened.size) +
-                                                   " bytes are not whole records of 27")};
+  // Whole records only: what follows the last one (a DOS end-of-file byte, a last record saved
+  // without its line end) is no puzzle, and databases made so have always played.
   const int64_t records = opened.size / kRecordLength;
   // The turn loop needs a record to show; without one there is no game to play.
   if (records == 0) throw hostkit::DoorFailure{hostkit::kErrPastEndOfFile, kLocNoRecord};

@@ -15,7 +15,8 @@ inline constexpr int kPuzzleTextLength = 25;
 // system cuts to its first eight characters, so "TWINCLUE" gives the bare "TWINCLUE".
 std::string DatabaseFileName(std::string_view base_name);
 
-// Closes and reopens the database and measures PuzzleCount anew.
+// Closes and reopens the database and measures PuzzleCount anew: its whole records, a partial
+// one at the end ignored.
 void ReopenDatabase(GameState& game);
 
 // Bytes 1-25 of a record (numbered from 1).

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/puzzle.h"
 #include "hostkit/call.h"
 #include "hostkit/input/line_input.h"
 #include "hostkit/output/output.h"
@@ -26,7 +27,7 @@ void PrintCentred(int16_t foreground, const std::string& text) {
 
 }  // namespace
 
-void ShowPuzzleAndReadGuess(GameState& game) {
+void ShowPuzzleAndReadGuess(GameState& game, const GameOptions& options) {
   auto& shared = Shared();
   hostkit::ClearScreen();
   shared.SpacedCapsNextLine = 1;
@@ -49,7 +50,15 @@ void ShowPuzzleAndReadGuess(GameState& game) {
             SignedNumberText(game.PuzzleCount) + "):");
   PrintText("");
   SetColour(15, 0);
-  PrintText("Hint:");
+  const std::string answer = ExpectedAnswer(game);
+  if (options.hint && !answer.empty()) {
+    PrintText("Hint: ;");
+    // In the colour of the masked part it gives away.
+    SetColour(11, 0);
+    PrintText(answer.substr(0, 1));
+  } else {
+    PrintText("Hint:");
+  }
   PrintText("");
   ReadGuess(game);
 }

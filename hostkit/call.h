@@ -50,6 +50,15 @@ struct GuardState {
   bool time_warning_in_progress = false;
 };
 
+// The time rules' own count: whole seconds of the monotonic clock, which midnight, daylight
+// saving and a clock that is set never move. The wall clock only gives what is shown.
+struct TimeState {
+  // The second the caller's allowance is counted from (start-up).
+  int64_t start_second = 0;
+  // The second the current idle period began (the key poll, at its first poll after a key).
+  int64_t idle_since_second = 0;
+};
+
 // How the caller reaches the door, as start-up chose it from the command line and the drop file.
 struct TransportChoice {
   enum class Kind { kNone, kSocket, kStdio, kSerial };
@@ -92,6 +101,7 @@ struct Call {
   OutputState output;
   MachineState machine;
   GuardState guard;
+  TimeState time;
   TransportChoice transport;
   KeyState keys;
   ViewerState viewer;

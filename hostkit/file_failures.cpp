@@ -43,6 +43,9 @@ void FailOnFile(std::string_view name, const platform::DoorFileOpen& opened, int
                                util::NumberText(platform::DoorFileLimit(opened.kind)) + " bytes")};
     case Outcome::kDirectory:
       throw DoorFailure{kErrFileAccess, location, FileDetail(name, "is a folder")};
+    case Outcome::kUntrustedLink:
+      throw DoorFailure{kErrPermissionDenied, location,
+                        FileDetail(name, "is a link that neither the door's user nor root made")};
     case Outcome::kFailed:
     case Outcome::kOpened:
       break;

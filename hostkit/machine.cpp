@@ -258,24 +258,23 @@ void ReleaseTimeSliceWithin(int32_t wall_seconds) {
   if (platform.line->Holding()) return;
 
   // Asleep until a key, the caller's bytes or a hang-up, a signal, or the next second at which
-  // a time rule can change something.
-  int32_t due = SecondsUntilTimeRule();
-  if (wall_seconds > 0 && wall_seconds < due) due = wall_seconds;
-  if (due <= 0) return;
+  // a time rule can change something (counted on the monotonic clock, which no change of the
+  // time of day moves).
   platform::WaitSet set;
   set.input_fds[0] = platform.console->KeyboardFd();
   set.input_fds[1] = platform.line->InputFd();
-  set.wall_seconds = due;
+  set.until_nanos = NextTimeRuleNanos();
+  if (wall_seconds > 0) set.wall_seconds = wall_seconds;
   auto& clock = *platform.clock;
   int64_t look_again = platform.line->CarrierCheckNanos();
   // A lone escape is a key once nothing has followed it for a while.
   if (platform.console->Holding() && (look_again == 0 || look_again > platform::kEscapeWaitNanos))
     look_again = platform::kEscapeWaitNanos;
-  if (look_again > 0) set.until_nanos = clock.MonotonicNanos() + look_again;
+  if (look_again > 0)
+    set.until_nanos = std::min(set.until_nanos, clock.MonotonicNanos() + look_again);
   // A caller's escape held back for the rest of its sequence settles when its wait is over.
-  if (const int64_t settle = CurrentCall().keys.caller_keys.SettleAt();
-      settle >= 0 && (set.until_nanos < 0 || settle < set.until_nanos))
-    set.until_nanos = settle;
+  if (const int64_t settle = CurrentCall().keys.caller_keys.SettleAt(); settle >= 0)
+    set.until_nanos = std::min(set.until_nanos, settle);
   clock.Wait(set);
 }
 
@@ -285,13 +284,13 @@ bool WaitForRoom(int room_fd, int input_fd) {
   platform::WaitSet set;
   set.room_fd = room_fd;
   set.input_fds[0] = input_fd;
-  const int32_t due = SecondsUntilCallMustEnd();
-  if (due > 0) {
-    set.wall_seconds = due;
+  const int64_t must_end = CallMustEndNanos();
+  const int64_t now = clock.MonotonicNanos();
+  if (must_end > now) {
+    set.until_nanos = must_end;
   } else {
     // The call has to end but the caller takes nothing: a few seconds more, then the line is
     // given up, and the end goes on as after a hang-up instead of waiting to say goodbye.
-    const int64_t now = clock.MonotonicNanos();
     if (machine.room_grace_until < 0) machine.room_grace_until = now + kRoomGraceNanos;
     if (now >= machine.room_grace_until) {
       Machine().line->Abandon();
@@ -300,10 +299,7 @@ bool WaitForRoom(int room_fd, int input_fd) {
     set.until_nanos = machine.room_grace_until;
   }
   const int64_t carrier_check = Machine().line->CarrierCheckNanos();
-  if (carrier_check > 0) {
-    const int64_t check_at = clock.MonotonicNanos() + carrier_check;
-    if (set.until_nanos < 0 || check_at < set.until_nanos) set.until_nanos = check_at;
-  }
+  if (carrier_check > 0) set.until_nanos = std::min(set.until_nanos, now + carrier_check);
   clock.Wait(set);
   return true;
 }

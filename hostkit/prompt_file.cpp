@@ -96,6 +96,9 @@ PromptFileState LoadPromptFile(std::string& why) {
     case Outcome::kDirectory:
       why = "a folder";
       break;
+    case Outcome::kUntrustedLink:
+      why = "a link that neither the door's user nor root made";
+      break;
   }
   return PromptFileState::kUnusable;
 }

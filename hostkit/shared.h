@@ -66,13 +66,13 @@ struct SharedRecord {
   std::string ClearScreenSeq;
   std::string BackspaceErase;
 
-  // Time.
+  // Time. StartSeconds is the time of day start-up ran at; the rules count elapsed time on the
+  // monotonic clock (the call's TimeState).
   int32_t StartSeconds = 0;
   int32_t TimeAllowedSeconds = 0;
   int32_t SecondsLeft = 0;
   int16_t MinutesLeft = 0;
   int16_t LastWarnedMinutes = 0;
-  int32_t IdleSinceSeconds = 0;
   int16_t IdleTimerArmed = 0;
   std::string StartTimeText;
   std::string StatusText40;

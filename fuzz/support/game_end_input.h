@@ -3,12 +3,14 @@
 // bulletins), the next two lines are the caller's name and score, the rest is the score file.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz/support/fuzz_support.h"
+#include "hostkit/prompt_file.h"
 #include "hostkit/shared.h"
 #include "hostkit/util/strings.h"
 
@@ -51,6 +53,17 @@ inline const std::string& ScoreListPromptFile() {
   return path;
 }
 
+// The prompt-text lines as start-up's one read of the file caches them, read once for the run:
+// a fresh call per input would otherwise open the file again for its first line.
+inline void LoadScoreListPrompts(hostkit::SharedRecord& shared) {
+  static const std::array<std::string, 101> cache = [&shared] {
+    std::string why;
+    hostkit::LoadPromptFile(why);
+    return shared.PromptLineCache;
+  }();
+  shared.PromptLineCache = cache;
+}
+
 // The game's score settings and the caller's game, as the input chooses them.
 inline void SetUpGameEnd(hostkit::SharedRecord& shared, const GameEndInput& input) {
   const uint8_t selector = input.selector;
@@ -61,6 +74,7 @@ inline void SetUpGameEnd(hostkit::SharedRecord& shared, const GameEndInput& inpu
   shared.FileSharing = 1;
   shared.DefaultScoreRecord = "0,Nobody yet,0,0,,,1,,0,01-01-1980";
   shared.PromptFilePath = ScoreListPromptFile();
+  LoadScoreListPrompts(shared);
   shared.UserName = hostkit::util::UpperCase(input.name);
   const double score = hostkit::util::LeadingNumber(input.score);
   shared.CallerScore = std::isfinite(score) ? score : 0;

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "hostkit/call.h"
 #include "hostkit/failure.h"
 #include "hostkit/input/error_log.h"
@@ -46,14 +48,17 @@ bool StandardErrorIsNoLog() {
   return false;
 }
 
-void WriteStandardError(const std::string& bytes) {
+// True when every byte was written.
+bool WriteStandardError(const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(STDERR_FILENO, bytes.data() + done, bytes.size() - done);
-    // Best effort: standard error may be closed, and nothing else is left to tell.
-    if (n <= 0) return;
+    if (n < 0 && errno == EINTR) continue;
+    // Standard error may be closed, or lead to a full disk: then it told nobody.
+    if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
+  return true;
 }
 
 }  // namespace
@@ -64,37 +69,56 @@ bool NobodyWatchesTheScreen() {
   return console.Headless() || CallerOnSocket();
 }
 
-void TellStandardError(const std::vector<std::string>& text, std::string_view detail) {
-  if (!NobodyWatchesTheScreen()) return;
-  if (StandardErrorIsNoLog()) return;
+bool TellStandardError(const std::vector<std::string>& text, std::string_view detail) {
+  if (!NobodyWatchesTheScreen()) return false;
+  if (StandardErrorIsNoLog()) return false;
   const std::string name = ProgramName() + ": ";
   std::string bytes;
   for (const auto& line : text) bytes += name + PlainText(line) + "\n";
   if (!detail.empty()) bytes += name + "  " + PlainText(detail) + "\n";
-  WriteStandardError(bytes);
+  return WriteStandardError(bytes);
 }
 
-void LogStop(const std::vector<std::string>& text, std::string_view detail) {
-  if (!NobodyWatchesTheScreen()) return;
-  std::string entry = "HOSTKIT Stop on " + SystemDateText() + " at " + SystemTimeText() + ".";
-  for (const auto& line : text) entry += "\r\n  " + PlainText(line);
-  if (!detail.empty()) entry += "\r\n  " + PlainText(detail);
+bool AppendReport(const std::string& entry) {
   try {
     AppendToErrorLog(entry);
+    return true;
   } catch (const DoorFailure& failure) {
     TellStandardError({"The error log " + Shared().ErrorLogPath + " cannot be written (error " +
                        util::NumberText(failure.error_number) + ")."},
                       {});
+    return false;
   }
 }
 
-void TellTheCaller() {
-  if (!CallerOnTheLine()) return;
-  Machine().line->Send("\r\n" + std::string(kNotSetUpLine) + "\r\n");
+bool LogStop(const std::vector<std::string>& text, std::string_view detail) {
+  if (!NobodyWatchesTheScreen()) return false;
+  std::string entry = "HOSTKIT Stop on " + SystemDateText() + " at " + SystemTimeText() + ".";
+  for (const auto& line : text) entry += "\r\n  " + PlainText(line);
+  if (!detail.empty()) entry += "\r\n  " + PlainText(detail);
+  return AppendReport(entry);
+}
+
+bool TellSystemLog(const std::vector<std::string>& text, std::string_view detail) {
+  const auto& send = Machine().system_log;
+  if (!send) return false;
+  std::vector<std::string> lines;
+  for (const auto& line : text) lines.push_back(PlainText(line));
+  if (!detail.empty()) lines.push_back("  " + PlainText(detail));
+  return send(ProgramName(), lines);
+}
+
+int64_t TellTheCaller(bool sysop_told) {
+  if (!CallerOnTheLine()) return -1;
+  const std::string_view line = sysop_told ? kNotSetUpLine : kNotSetUpUntoldLine;
+  // What was gathered for the caller goes first: the line follows it, not the middle of it.
+  Machine().line->Flush();
+  Machine().line->Send("\r\n" + std::string(line) + "\r\n");
+  return Machine().clock->MonotonicNanos();
 }
 
 bool StopPauseIsRead() {
-  return !Machine().console->Headless() || CallerOnTheLine();
+  return !Machine().console->Headless();
 }
 
 std::string PlainText(std::string_view text) {

@@ -11,11 +11,12 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "hostkit/call.h"
 #include "hostkit/input/absent_sysop.h"
 #include "hostkit/input/end_call.h"
-#include "hostkit/input/error_log.h"
+#include "hostkit/input/must_read.h"
 #include "hostkit/machine.h"
 #include "hostkit/platform/dos_path.h"
 #include "hostkit/prompt_file.h"
@@ -74,7 +75,9 @@ int Trap(const DoorFailure& failure) {
 
 }  // namespace
 
-// Shows the failure in hand on the local screen, pauses, and logs it.
+// Shows the failure in hand on the local screen, pauses, and logs it. A caller on the line is
+// told whether the sysop has it only once that is known: at once when the sysop watches the
+// screen or reads standard error, else after the log (or the system's log) has taken it.
 void ReportError(const DoorFailure& failure) {
   auto& shared = Shared();
   const std::string head = "Error " + util::NumberText(failure.error_number) + " in Line " +
@@ -86,8 +89,10 @@ void ReportError(const DoorFailure& failure) {
   } catch (const DoorFailure&) {
   }
   const std::string text = head + "  " + message;
-  TellStandardError({text}, failure.detail);
-  TellTheCaller();
+  const bool watched = !NobodyWatchesTheScreen();
+  int64_t told_caller_at = -1;
+  if (TellStandardError({text}, failure.detail) || watched)
+    told_caller_at = TellTheCaller(/*sysop_told=*/true);
   ConsoleWrite(text + shared.LineEnd);
   if (!failure.detail.empty()) ConsoleWrite(failure.detail + shared.LineEnd);
   if (StopPauseIsRead()) Pause(3);
@@ -97,14 +102,20 @@ void ReportError(const DoorFailure& failure) {
       module + " " + head + " on " + SystemDateText() + " at " + SystemTimeText() + ".";
   // The log line keeps its form; what the failure concerns goes on an indented line under it.
   if (!failure.detail.empty()) line += "\r\n  " + failure.detail;
-  AppendToErrorLog(line);
+  const bool logged = AppendReport(line);
+  if (told_caller_at < 0 && !watched)
+    told_caller_at = TellTheCaller(logged || TellSystemLog({text}, failure.detail));
+  if (told_caller_at >= 0) HoldForReading(told_caller_at, HoldKey::kRaw);
 }
 
-// Stops a door that cannot run, before the caller has seen anything.
+// Stops a door that cannot run, before the caller has seen anything but the line about it.
 void FatalStop(std::string_view message, std::string_view detail) {
-  TellStandardError({std::string(message)}, detail);
-  LogStop({std::string(message)}, detail);
-  TellTheCaller();
+  const std::vector<std::string> text = {std::string(message)};
+  const bool watched = !NobodyWatchesTheScreen();
+  bool told = TellStandardError(text, detail);
+  told = LogStop(text, detail) || told;
+  if (!told && !watched) told = TellSystemLog(text, detail);
+  const int64_t told_caller_at = TellTheCaller(told || watched);
   ClearLocalTextArea();
   // The sysop must notice this whatever the sound settings.
   Machine().speaker->Tone(50, 30);
@@ -112,6 +123,8 @@ void FatalStop(std::string_view message, std::string_view detail) {
   ConsoleWrite(std::string(message) + Shared().LineEnd);
   SetLocalColour(7, 0);
   if (StopPauseIsRead()) Pause(3);
+  // The closing screen clears the caller's: the line above stays long enough to be read.
+  if (told_caller_at >= 0) HoldForReading(told_caller_at, HoldKey::kRaw);
   EndCall();
 }
 

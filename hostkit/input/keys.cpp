@@ -101,7 +101,7 @@ std::string PollKey() {
 
   if (shared.ComPort != 0 && machine.line->CarrierLost()) EndCall();
 
-  if (shared.IdleTimerArmed == 0) shared.IdleSinceSeconds = machine.clock->SecondsOfDay();
+  if (shared.IdleTimerArmed == 0) BeginIdlePeriod();
   CheckTimeLeft();
   CheckInactivity();
 

@@ -1,6 +1,8 @@
 // The time and inactivity checks and the status bar. No timer drives them: every output, key
 // poll, bell, tone and tune runs the time check, and every key poll the inactivity check, so
 // both run many times a second while anything happens and continuously while a key is awaited.
+// Both count elapsed time in whole seconds of the monotonic clock: midnight, a change of
+// daylight saving or a clock that is set neither ends nor lengthens a call.
 #include "hostkit/input/time_check.h"
 
 #include <algorithm>
@@ -27,7 +29,9 @@ constexpr int16_t kInactivityLine = 18;
 // Warnings start below this many whole minutes.
 constexpr int16_t kWarnBelowMinutes = 4;
 constexpr int32_t kIdleLimitSeconds = 300;
-constexpr int32_t kSecondsPerDay = 86400;
+constexpr int64_t kNanosPerSecond = 1'000'000'000;
+// The most HH:MM:SS shows.
+constexpr int64_t kMostClockTextSeconds = 359'999;
 // Light red, blinking, on black.
 constexpr int16_t kAlertColour = 28;
 constexpr double kFarewellPauseSeconds = 2;
@@ -43,8 +47,14 @@ class WarningScope {
   WarningScope& operator=(const WarningScope&) = delete;
 };
 
-int32_t NowSeconds() {
-  return Machine().clock->SecondsOfDay();
+// The current whole second of the monotonic clock. The platform's clock puts its whole seconds
+// where the time of day's seconds change, so the rules still act as the clock on the wall turns.
+int64_t NowSecond() {
+  return Machine().clock->MonotonicNanos() / kNanosPerSecond;
+}
+
+int64_t SecondStartNanos(int64_t second) {
+  return second * kNanosPerSecond;
 }
 
 // While the call is ending its closing screen must not enter the end again through a check.
@@ -61,21 +71,17 @@ int16_t WholeMinutes(int32_t seconds) {
                                                   std::numeric_limits<int16_t>::max()));
 }
 
-// The end of the allowance less the time of day; a start before midnight counts the day over.
-int32_t SecondsLeftAt(int32_t now) {
-  const auto& shared = Shared();
-  int64_t left = int64_t{shared.StartSeconds} + shared.TimeAllowedSeconds - now;
-  if (int64_t{now} - shared.StartSeconds < 0) left -= kSecondsPerDay;
+// The allowance less the whole seconds since the call's start.
+int32_t SecondsLeftAt(int64_t now) {
+  const int64_t elapsed = now - CurrentCall().time.start_second;
+  const int64_t left = int64_t{Shared().TimeAllowedSeconds} - elapsed;
   return static_cast<int32_t>(std::clamp<int64_t>(left, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
 }
 
 // Seconds of the idle period left at now: the call ends once fewer than 1 are left.
-int64_t IdleSecondsLeftAt(int32_t now) {
-  const auto& shared = Shared();
-  int64_t idle_left = kIdleLimitSeconds - (int64_t{now} - shared.IdleSinceSeconds);
-  if (int64_t{now} - shared.IdleSinceSeconds < 0) idle_left -= kSecondsPerDay;
-  return idle_left;
+int64_t IdleSecondsLeftAt(int64_t now) {
+  return kIdleLimitSeconds - (now - CurrentCall().time.idle_since_second);
 }
 
 // The bell and the minutes-left message, or the time-is-up message and the end of the call.
@@ -113,7 +119,7 @@ void WarnCaller(int16_t minutes) {
 void CheckTimeLeft() {
   if (CallEnding()) return;
   auto& shared = Shared();
-  shared.SecondsLeft = SecondsLeftAt(NowSeconds());
+  shared.SecondsLeft = SecondsLeftAt(NowSecond());
   if (WholeMinutes(shared.SecondsLeft) != shared.MinutesLeft) ShowStatusLine();
   if (CurrentCall().guard.time_warning_in_progress) return;
 
@@ -132,7 +138,7 @@ void CheckInactivity() {
   if (CallEnding()) return;
   auto& shared = Shared();
   shared.IdleTimerArmed = 1;
-  if (IdleSecondsLeftAt(NowSeconds()) >= 1) return;
+  if (IdleSecondsLeftAt(NowSecond()) >= 1) return;
 
   RingBell();
   SetColour(kAlertColour, 0);
@@ -141,25 +147,33 @@ void CheckInactivity() {
   EndCall(EndReason::kInactivity);
 }
 
-int32_t SecondsUntilTimeRule() {
-  const auto& shared = Shared();
-  const int32_t now = NowSeconds();
+void StartTimeAllowance() {
+  auto& time = CurrentCall().time;
+  time.start_second = NowSecond();
+  time.idle_since_second = time.start_second;
+}
+
+void BeginIdlePeriod() {
+  CurrentCall().time.idle_since_second = NowSecond();
+}
+
+int64_t NextTimeRuleNanos() {
+  const int64_t now = NowSecond();
   // The whole minutes drop when the seconds left go from a multiple of 60 to one less.
   int64_t due = (SecondsLeftAt(now) % 60 + 60) % 60 + 1;
   // An idle end already due is the business of the check that runs before the wait.
   const int64_t idle_left = IdleSecondsLeftAt(now);
-  if (shared.IdleTimerArmed == 1 && idle_left >= 1) due = std::min(due, idle_left);
-  return static_cast<int32_t>(due);
+  if (Shared().IdleTimerArmed == 1 && idle_left >= 1) due = std::min(due, idle_left);
+  return SecondStartNanos(now + due);
 }
 
-int32_t SecondsUntilCallMustEnd() {
-  if (CallEnding()) return 0;
-  const auto& shared = Shared();
-  const int32_t now = NowSeconds();
+int64_t CallMustEndNanos() {
+  if (CallEnding()) return std::numeric_limits<int64_t>::min();
+  const int64_t now = NowSecond();
   // The end comes with the first check that sees less than a minute left.
   int64_t due = int64_t{SecondsLeftAt(now)} - 59;
-  if (shared.IdleTimerArmed == 1) due = std::min(due, IdleSecondsLeftAt(now));
-  return static_cast<int32_t>(std::clamp<int64_t>(due, -1, 86400));
+  if (Shared().IdleTimerArmed == 1) due = std::min(due, IdleSecondsLeftAt(now));
+  return SecondStartNanos(now + std::max<int64_t>(due, 0));
 }
 
 // The caller's name and the minutes left (and on 80 columns the game's title), black on light
@@ -194,11 +208,13 @@ void ShowStatusLine() {
 }
 
 float ClockSeconds() {
-  return static_cast<float>(NowSeconds());
+  return static_cast<float>(Machine().clock->SecondsOfDay());
 }
 
 std::string TimeInDoor() {
-  return util::ElapsedClockText(Shared().StartTimeText, SystemTimeText());
+  const int64_t elapsed = NowSecond() - CurrentCall().time.start_second;
+  return util::SecondsToClockText(
+      static_cast<int32_t>(std::clamp<int64_t>(elapsed, 0, kMostClockTextSeconds)));
 }
 
 }  // namespace hostkit

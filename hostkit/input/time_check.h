@@ -14,15 +14,21 @@ void CheckTimeLeft();
 // Ends the call when no key has come for 300 seconds.
 void CheckInactivity();
 
-// Whole seconds of the time of day from now (1 or more) until the next moment the two checks
-// can change something: the next change of the whole minutes left (the bar, the warnings, the
-// end) and, while the idle period runs, its end. What is due now is for the checks that run
-// before each wait.
-int32_t SecondsUntilTimeRule();
+// The caller's allowance, and the first idle period, are counted from now (start-up).
+void StartTimeAllowance();
 
-// Whole seconds of the time of day from now until the time limit or the idle limit ends the
-// call; 0 or less when it must end now (or is ending already).
-int32_t SecondsUntilCallMustEnd();
+// The key poll's half of the inactivity rule: an idle period begins now.
+void BeginIdlePeriod();
+
+// The monotonic time (MonotonicNanos) of the next moment the two checks can change something:
+// the next change of the whole minutes left (the bar, the warnings, the end) and, while the idle
+// period runs, its end; always a second or more away. What is due now is for the checks that
+// run before each wait.
+int64_t NextTimeRuleNanos();
+
+// The monotonic time at which the time limit or the idle limit ends the call; now or earlier
+// when it must end now (or is ending already).
+int64_t CallMustEndNanos();
 
 // Draws the status bar with the minutes left on row 25 of the local screen.
 void ShowStatusLine();
@@ -30,7 +36,7 @@ void ShowStatusLine();
 // The time of day in whole seconds since midnight.
 float ClockSeconds();
 
-// The time since the end of start-up, as HH:MM:SS.
+// The time since the call's start, as HH:MM:SS.
 std::string TimeInDoor();
 
 }  // namespace hostkit

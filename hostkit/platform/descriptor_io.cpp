@@ -50,6 +50,13 @@ void WaitForRoomOrSignal(int room_fd, int input_fd) {
   if (poll(polls, count, -1) > 0 && wake >= 0 && polls[count - 1].revents != 0) ClearSignalWake();
 }
 
+bool PeerHasGone(int fd) {
+  // POLLRDHUP tells a socket whose peer shut its sending side; a terminal or a pipe shows the
+  // end as POLLHUP.
+  pollfd p{fd, POLLRDHUP, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 ssize_t ReadAvailable(int fd, FdKind kind, char* buffer, size_t size) {
   for (;;) {
     ssize_t n = 0;

@@ -37,6 +37,11 @@ WriteOutcome WriteAll(int fd, FdKind kind, std::string_view bytes,
 // hangs up, or SIGHUP or SIGTERM comes.
 void WaitForRoomOrSignal(int room_fd, int input_fd);
 
+// True once the other end has gone (shut, reset, hung up, a pipe's writer closed), seen without
+// reading: also while bytes sent before the end are still unread, which a read shows only once
+// they have all been taken.
+bool PeerHasGone(int fd);
+
 // What has arrived, without waiting: the number of bytes read into buffer, 0 when nothing is
 // there now, -1 when the other end has gone (end of file, reset, hang-up).
 ssize_t ReadAvailable(int fd, FdKind kind, char* buffer, size_t size);

@@ -1,7 +1,8 @@
-// The door's reads of its files. Every open is non-blocking, so that a FIFO without a writer
-// cannot hold the door, and is then checked with fstat on the descriptor itself, so that what
-// is read is what was checked: only a regular file of a sensible size is read. Reads stop at the
-// kind's limit as well, for files whose size the system does not know in advance.
+// The door's opens of its files. Every open is non-blocking, so that a FIFO without a writer
+// cannot hold the door, goes through trusted links alone (door_file_links.h), and is then
+// checked with fstat on the descriptor itself, so that what is used is what was checked: only
+// a regular file of a sensible size. Reads stop at the kind's limit as well, for files whose
+// size the system does not know in advance.
 #include "hostkit/platform/door_file.h"
 
 #include <fcntl.h>
@@ -9,7 +10,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 
+#include "hostkit/platform/door_file_links.h"
 #include "hostkit/platform/dos_path.h"
 
 namespace hostkit::platform {
@@ -60,19 +63,41 @@ int64_t DoorFileLimit(DoorFileKind kind) {
       return 16 * kMiB;
     case DoorFileKind::kDatabase:
       return 64 * kMiB;
+    case DoorFileKind::kErrorLog:
+      // Appended to, never read: it grows as long as the sysop keeps it.
+      return std::numeric_limits<int64_t>::max();
   }
   return 1 * kMiB;
 }
 
-DoorFileOpen OpenDoorFileAt(const std::string& path, DoorFileKind kind, bool for_update,
-                            bool follow_link) {
+namespace {
+
+// Opens the path with the flags (never blocking, never a controlling terminal, never handed to a
+// child) and checks with fstat on the descriptor that what is open is a regular file of its
+// kind's size.
+DoorFileOpen OpenChecked(const std::string& path, DoorFileKind kind, int flags, unsigned mode,
+                         bool follow_link) {
   DoorFileOpen opened;
   opened.path = path;
   opened.kind = kind;
-  int flags = (for_update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-  if (!follow_link) flags |= O_NOFOLLOW;
-  FileHandle file(open(path.c_str(), flags));
+  std::string open_path = path;
+  if (follow_link) {
+    TrustedPath trusted = FollowTrustedLinks(path);
+    if (!trusted.untrusted_link.empty()) {
+      opened.outcome = DoorFileOpen::Outcome::kUntrustedLink;
+      opened.path = trusted.untrusted_link;
+      return opened;
+    }
+    if (trusted.error != 0) {
+      opened.error = trusted.error;
+      return opened;
+    }
+    open_path = std::move(trusted.path);
+  }
+  FileHandle file(OpenWithoutLinks(open_path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));
   if (!file.is_open()) {
+    // A link that appeared since the path was followed, or the one a caller asked to refuse.
+    if (errno == ELOOP) opened.outcome = DoorFileOpen::Outcome::kUntrustedLink;
     opened.error = errno;
     return opened;
   }
@@ -94,14 +119,26 @@ DoorFileOpen OpenDoorFileAt(const std::string& path, DoorFileKind kind, bool for
     opened.outcome = DoorFileOpen::Outcome::kTooLarge;
     return opened;
   }
-  // Reads of the file wait for the disk as any read does; the status flags hold nothing else.
-  if (fcntl(file.fd(), F_SETFL, 0) != 0) {
+  // Reads and writes of the file wait for the disk as any do; the status flags hold nothing
+  // else but the append.
+  if (fcntl(file.fd(), F_SETFL, flags & O_APPEND) != 0) {
     opened.error = errno;
     return opened;
   }
   opened.outcome = DoorFileOpen::Outcome::kOpened;
   opened.file = std::move(file);
   return opened;
+}
+
+}  // namespace
+
+DoorFileOpen OpenDoorFileAt(const std::string& path, DoorFileKind kind, bool for_update,
+                            bool follow_link) {
+  return OpenChecked(path, kind, for_update ? O_RDWR : O_RDONLY, 0, follow_link);
+}
+
+DoorFileOpen OpenDoorFileToAppend(const std::string& path, DoorFileKind kind, unsigned mode) {
+  return OpenChecked(path, kind, O_WRONLY | O_APPEND | O_CREAT, mode, /*follow_link=*/true);
 }
 
 DoorFileOpen OpenDoorFile(std::string_view dos_name, DoorFileKind kind) {

@@ -40,7 +40,8 @@ enum class DoorFileKind {
   kConfiguration,
   kHelpText,
   kScoreTable,
-  kDatabase
+  kDatabase,
+  kErrorLog
 };
 
 // The largest file of the kind the door reads, in bytes.
@@ -49,11 +50,12 @@ int64_t DoorFileLimit(DoorFileKind kind);
 // What came of opening a file the door reads.
 struct DoorFileOpen {
   enum class Outcome {
-    kOpened,      // a regular file within its kind's limit, open in blocking mode
-    kFailed,      // the open failed: error holds its errno
-    kDirectory,   // a folder, which no reader can use
-    kNotRegular,  // a FIFO, a device, a socket
-    kTooLarge,    // larger than its kind's limit
+    kOpened,         // a regular file within its kind's limit, open in blocking mode
+    kFailed,         // the open failed: error holds its errno
+    kDirectory,      // a folder, which no reader can use
+    kNotRegular,     // a FIFO, a device, a socket
+    kTooLarge,       // larger than its kind's limit
+    kUntrustedLink,  // a link in the way that neither the door's user nor root made: path
   };
   Outcome outcome = Outcome::kFailed;
   DoorFileKind kind = DoorFileKind::kDropFile;
@@ -65,10 +67,15 @@ struct DoorFileOpen {
 };
 
 // Opens the file at a Linux path, for reading, or for reading and writing when it is to be
-// updated under a lock. With follow_link false a symbolic link in the last place is refused
-// (ELOOP) rather than followed.
+// updated. Links are followed only where the door's user or root made them; with follow_link
+// false the path is one that holds no link (FollowTrustedLinks gave it) and any link in it is
+// refused.
 DoorFileOpen OpenDoorFileAt(const std::string& path, DoorFileKind kind, bool for_update = false,
                             bool follow_link = true);
+
+// Opens a file at a Linux path to append to it, making it with the mode when it is missing, as
+// every other file: through trusted links alone, never waiting, and only a regular file.
+DoorFileOpen OpenDoorFileToAppend(const std::string& path, DoorFileKind kind, unsigned mode);
 
 // Opens the file a DOS-style name means: the name as given when it exists, else the name found
 // ignoring the case of its letters.

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "hostkit/platform/clock.h"
 #include "hostkit/platform/console.h"
@@ -22,6 +24,9 @@ struct Platform {
   // settled the local screen's owner before. Empty on the tests' machines, whose fake line
   // stays as it is.
   std::function<LineOpenResult(Platform&, const LineRequest&)> open_line;
+  // Sends a report, line by line, to the system's log and says whether a logger took it. Empty
+  // on the tests' machines unless a test gives one: there nothing reaches a system log.
+  std::function<bool(const std::string& program, const std::vector<std::string>& lines)> system_log;
 };
 
 // The real machine: the terminal of standard output (or none) as the local screen once start-up

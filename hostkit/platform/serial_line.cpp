@@ -133,7 +133,9 @@ uint8_t SerialLine::ReadByte() {
 
 bool SerialLine::CarrierLost() {
   if (closed_) return true;
-  // A hang-up shows to the reads of the key polls and to the writes.
+  // A hang-up shows to the reads of the key polls and to the writes; while keys are held no
+  // read comes, so the descriptor is asked, as on a socket.
+  if (!hung_up_ && !received_.Empty() && PeerHasGone(fd_)) hung_up_ = true;
   if (hung_up_ || HangupSignalled()) return true;
   if (!has_modem_lines_) return false;
   int lines = 0;

@@ -33,8 +33,8 @@ class SerialLine : public CallerLine {
   bool DataWaiting() override;
   uint8_t ReadByte() override;
   bool Holding() const override { return !received_.Empty(); }
-  // DCD off where the device has modem lines; a hang-up on read or write where it has none;
-  // SIGHUP.
+  // DCD off where the device has modem lines; a hang-up on read or write where it has none
+  // (seen with keys still held too); SIGHUP.
   bool CarrierLost() override;
   void SetDtr(bool raised) override;
   void SetRts(bool raised) override;

@@ -3,7 +3,6 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,15 +10,6 @@
 #include "hostkit/platform/line_signals.h"
 
 namespace hostkit::platform {
-namespace {
-
-// True once the caller's side is shut or reset, even with bytes still unread before the end.
-bool PeerHasGone(int fd) {
-  pollfd p{fd, POLLRDHUP, 0};
-  return poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
-
-}  // namespace
 
 SocketLine::SocketLine(int fd) : fd_(fd) {
   int nodelay = 0;

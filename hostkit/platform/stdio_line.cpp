@@ -2,10 +2,14 @@
 #include "hostkit/platform/stdio_line.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "hostkit/platform/descriptor_io.h"
@@ -33,6 +37,33 @@ int ReopenNonBlocking(int fd, FdKind& kind) {
   const int reopened = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (reopened >= 0) kind = FdKind::kNonBlocking;
   return reopened;
+}
+
+// The longest the end of a call waits for a terminal's queue to empty, and how long a pty's
+// reader is given after the last send, whose queue a pty does not show.
+constexpr int64_t kMostDrainNanos = 500'000'000;
+constexpr int64_t kPtyReadNanos = 250'000'000;
+constexpr int64_t kDrainStepNanos = 10'000'000;
+
+int64_t MonotonicNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+void SleepNanos(int64_t nanos) {
+  if (nanos <= 0) return;
+  const timespec wait{static_cast<time_t>(nanos / 1'000'000'000),
+                      static_cast<long>(nanos % 1'000'000'000)};
+  nanosleep(&wait, nullptr);
+}
+
+// The slave side of a Unix 98 pty (majors 136 to 143), which boards make for their doors.
+bool IsPtySlave(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+  const unsigned int device_major = major(info.st_rdev);
+  return device_major >= 136 && device_major <= 143;
 }
 
 }  // namespace
@@ -90,6 +121,25 @@ void StdioLine::Send(std::string_view bytes) {
   if (WriteAll(write_fd_, write_kind_, bytes, [this] { return WaitForRoom(); }) ==
       WriteOutcome::kGone)
     gone_ = true;
+  last_sent_nanos_ = MonotonicNow();
+}
+
+// Some boards (WWIV) relay the door's pty only while the door runs: what it wrote just before
+// its exit stays in the pty unread, and the caller misses the last colour reset and line end.
+// A terminal shows its unsent bytes (TIOCOUTQ), which are waited for; a pty always shows none,
+// so its reader is given a moment after the last send instead. A caller who has gone, or a board
+// that asked the door to end, is not waited for.
+void StdioLine::LetTheReaderTakeTheRest() {
+  if (gone_ || last_sent_nanos_ < 0 || HangupSignalled() || TerminationRequested()) return;
+  if (isatty(output_fd_) != 1) return;
+  const int64_t started = MonotonicNow();
+  const int64_t give_up = started + kMostDrainNanos;
+  for (int queued = 0; ioctl(output_fd_, TIOCOUTQ, &queued) == 0 && queued > 0;) {
+    if (MonotonicNow() >= give_up || HangupSignalled()) return;
+    SleepNanos(kDrainStepNanos);
+  }
+  if (IsPtySlave(output_fd_))
+    SleepNanos(std::min(last_sent_nanos_ + kPtyReadNanos, give_up) - MonotonicNow());
 }
 
 bool StdioLine::WaitForRoom() {
@@ -126,7 +176,9 @@ uint8_t StdioLine::ReadByte() {
 
 bool StdioLine::CarrierLost() {
   // End of input shows to the read of every key poll that finds the buffer empty, a gone
-  // reader to the next write.
+  // reader to the next write. While keys are held no read comes, so the descriptor is asked: a
+  // caller who typed ahead and hung up is gone at once, as on a socket.
+  if (!gone_ && !closed_ && !received_.Empty() && PeerHasGone(input_fd_)) gone_ = true;
   return gone_ || HangupSignalled();
 }
 
@@ -152,6 +204,7 @@ void StdioLine::PurgeReceive() {
 
 void StdioLine::Close() {
   if (closed_) return;
+  LetTheReaderTakeTheRest();
   closed_ = true;
   CloseWriteSide();
   RestoreTerminal(restore_token_);

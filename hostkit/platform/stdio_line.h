@@ -25,12 +25,13 @@ class StdioLine : public CallerLine {
   bool DataWaiting() override;
   uint8_t ReadByte() override;
   bool Holding() const override { return !received_.Empty(); }
-  // End of file on input, EIO or EPIPE on output, or SIGHUP.
+  // End of file on input, EIO or EPIPE on output, or SIGHUP; seen with keys still held too.
   bool CarrierLost() override;
   // Dropping DTR closes the caller's side: both descriptors then lead nowhere.
   void SetDtr(bool raised) override;
   void PurgeReceive() override;
-  // The terminal's settings back; the descriptors stay the board's.
+  // The terminal's settings back; the descriptors stay the board's. On a caller still there,
+  // what was sent last is given a moment to leave first (see LetTheReaderTakeTheRest).
   void Close() override;
   int InputFd() const override { return gone_ || closed_ ? -1 : input_fd_; }
   // Counts the caller as gone; the descriptors stay the board's.
@@ -40,6 +41,7 @@ class StdioLine : public CallerLine {
   void Pump();
   bool WaitForRoom();
   void CloseWriteSide();
+  void LetTheReaderTakeTheRest();
 
   int input_fd_;
   int output_fd_;
@@ -52,6 +54,8 @@ class StdioLine : public CallerLine {
   bool gone_ = false;
   bool closed_ = false;
   int restore_token_ = 0;
+  // Monotonic time of the last send that wrote bytes, -1 before any.
+  int64_t last_sent_nanos_ = -1;
 };
 
 }  // namespace hostkit::platform

@@ -3,10 +3,18 @@
 // bulletin is replaced whole, so that a caller of another node never reads half of one.
 #include "hostkit/scores/bulletins.h"
 
+#include <sys/stat.h>
+
+#include <string_view>
+
 #include "hostkit/call.h"
+#include "hostkit/failure.h"
+#include "hostkit/file_failures.h"
+#include "hostkit/platform/dos_path.h"
 #include "hostkit/prompt_file.h"
 #include "hostkit/scores/file_layer.h"
 #include "hostkit/scores/leader_list.h"
+#include "hostkit/scores/score_file.h"
 #include "hostkit/scores/score_record.h"
 #include "hostkit/scores/score_state.h"
 
@@ -15,8 +23,32 @@ namespace {
 
 constexpr int32_t kLocPlain = 61600;
 constexpr int32_t kLocCoded = 61601;
+constexpr int32_t kLocTrust = 61602;
 
 constexpr int16_t kCodedStartLine = 3;
+
+// Whether a bulletin name from a table that others may write stays inside the door folder (the
+// working folder): no absolute path or drive, no "..", and no link on the way, whoever made it.
+bool InDoorFolder(std::string_view name) {
+  std::string path = platform::ResolveDosPath(name);
+  if (path.empty() || path.front() == '/' || name.find(':') != std::string_view::npos) return false;
+  std::string reached;
+  size_t at = 0;
+  while (at <= path.size()) {
+    const size_t slash = path.find('/', at);
+    const std::string part =
+        path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+    if (part == "..") return false;
+    if (!part.empty() && part != ".") {
+      reached += reached.empty() ? part : "/" + part;
+      struct stat info {};
+      if (lstat(reached.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return false;
+    }
+    if (slash == std::string::npos) break;
+    at = slash + 1;
+  }
+  return !reached.empty();
+}
 
 // The name as the coded bulletin shows it: the board takes "@X" as a colour code, so a name's
 // "@X" is written "@x", which reads the same and colours nothing.
@@ -66,6 +98,16 @@ std::string CodedBulletinText() {
 // An empty name turns that bulletin off.
 BulletinFiles BulletinTargets() {
   const auto& scores = Scores();
+  if (!scores.table_untrusted_because.empty()) {
+    for (const std::string* name : {&scores.PlainBulletinPath, &scores.CodedBulletinPath})
+      if (!name->empty() && !InDoorFolder(*name))
+        throw DoorFailure{
+            kErrPermissionDenied, kLocTrust,
+            FileDetail(TableFilePath(), scores.table_untrusted_because +
+                                            ", so its bulletin names must name files in the door "
+                                            "folder, but one is \"" +
+                                            *name + "\"")};
+  }
   BulletinFiles files;
   if (!scores.PlainBulletinPath.empty())
     files.plain = FileLayerPath(scores.PlainBulletinPath, kLocPlain);

@@ -1,29 +1,29 @@
-// The file layer of the score module. Locks are open-file-description locks: they belong to the
-// one open of the file that took them, so that no other open and close of the same file in this
-// process (a file probe, a second read) can drop them, as it would drop a classic per-process
-// lock. Files are replaced by writing a temporary file beside them, syncing it, and renaming it
-// over the old one: rename is atomic, on a local disk and over NFS alike.
+// The file layer of the score module. Files are replaced by writing a temporary file beside
+// them, syncing it, and renaming it over the old one: rename is atomic, on a local disk and over
+// NFS alike, so a reader needs no lock to see a whole file, and a writer locks the lock file
+// beside the table (lock_file.h), never the file it replaces.
 //
 // Links: the door folder is often writable by others (a group of board users, a share), so a
 // link there may be a trap that makes the next game overwrite any file the door's user may
-// write. A link is therefore followed only when its owner is the door's user or root, hop by
-// hop; the file then replaced is the one the chain ends at, written beside it and renamed over
-// it, so that the sysop's link stays a link into the folder the sysop chose. Every other name
-// is used as it is: rename replaces the name itself, never a file a link points to.
+// write. A link is therefore followed only when its owner is the door's user or root, as for
+// every file the door opens (door_file_links.h); the file then replaced is the one the chain
+// ends at, written beside it and renamed over it, so that the sysop's link stays a link into
+// the folder the sysop chose. Every other name is used as it is: rename replaces the name
+// itself, never a file a link points to.
 #include "hostkit/scores/file_layer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <climits>
 #include <cstdlib>
 
 #include "hostkit/failure.h"
 #include "hostkit/file_failures.h"
 #include "hostkit/input/file_checks.h"
+#include "hostkit/platform/door_file_links.h"
 #include "hostkit/platform/dos_path.h"
 #include "hostkit/scores/score_state.h"
 #include "hostkit/util/strings.h"
@@ -31,34 +31,9 @@
 namespace hostkit {
 namespace {
 
-// Gives the test hook its turn at a step.
-void AtStep(FileStep step) {
-  const auto& hook = Scores().files.at_step;
-  if (hook) hook(step);
-}
-
-// Waits for a whole-file lock on the open file.
-void LockWhole(int fd, LockKind kind, int32_t location) {
-  struct flock whole {};
-  whole.l_type = kind == LockKind::kShared ? F_RDLCK : F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  whole.l_start = 0;
-  whole.l_len = 0;
-  whole.l_pid = 0;
-  while (fcntl(fd, F_OFD_SETLKW, &whole) != 0) {
-    if (errno != EINTR) FailWithErrno(errno, location);
-  }
-}
-
-// Whether the path still names the file that is open: another node may have renamed a new file
-// over it while this one waited for the lock.
-bool StillNamed(int fd, const std::string& path) {
-  struct stat open_file {};
-  struct stat named {};
-  if (fstat(fd, &open_file) != 0) return false;
-  if (lstat(path.c_str(), &named) != 0) return false;
-  return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
-}
+// A stale handle (the file was replaced on the server since this open) is this often opened
+// again at most.
+constexpr int kMostReopens = 8;
 
 // Writes all the bytes, through short writes and interruptions.
 void WriteAll(int fd, std::string_view bytes, int32_t location) {
@@ -70,14 +45,6 @@ void WriteAll(int fd, std::string_view bytes, int32_t location) {
     if (n == 0) FailWithErrno(ENOSPC, location);
     done += static_cast<size_t>(n);
   }
-}
-
-// The folder part of a path, "." for a bare name.
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 // Makes a rename in the folder durable. File systems that cannot sync a folder say EINVAL:
@@ -119,74 +86,131 @@ void CreateTemp(const std::string& target, TempFile& temp, int32_t location) {
     temp.file = FileHandle(fd);
     break;
   }
+  // The replacement keeps the old file's mode, and, made by root, its owner and group too: a
+  // sysop's test game as root leaves the folder usable for the board's user.
   struct stat old {};
-  if (lstat(target.c_str(), &old) == 0 && fchmod(temp.file.fd(), old.st_mode & 07777) != 0)
+  if (lstat(target.c_str(), &old) != 0) return;
+  if (geteuid() == 0 && fchown(temp.file.fd(), old.st_uid, old.st_gid) != 0)
     FailWithErrno(errno, location);
+  if (fchmod(temp.file.fd(), old.st_mode & 07777) != 0) FailWithErrno(errno, location);
+}
+
+// The name part of a path.
+std::string NameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Whether a folder entry is a temporary file of a replacement of the named file: the name, a
+// dot, a process number, a dash, a count and ".tmp".
+bool IsTempOf(std::string_view entry, std::string_view name) {
+  if (!entry.starts_with(name) || !entry.ends_with(".tmp")) return false;
+  entry.remove_prefix(name.size());
+  entry.remove_suffix(4);
+  if (entry.empty() || entry.front() != '.') return false;
+  entry.remove_prefix(1);
+  const auto dash = entry.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash + 1 == entry.size()) return false;
+  for (size_t i = 0; i < entry.size(); ++i)
+    if (i != dash && (entry[i] < '0' || entry[i] > '9')) return false;
+  return true;
 }
 
 }  // namespace
 
-// The resolved name, and the end of a chain of trusted links.
-std::string FileLayerPath(std::string_view dos_name, int32_t location) {
-  std::string path = platform::ResolveDosPath(dos_name);
-  // As many links as the system itself follows in one name.
-  constexpr int kMostLinks = 40;
-  for (int hop = 0; hop <= kMostLinks; ++hop) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    if (info.st_uid != geteuid() && info.st_uid != 0)
-      throw DoorFailure{
-          kErrPermissionDenied, location,
-          FileDetail(dos_name, "is a link that neither the door's user nor root made")};
-    char target[PATH_MAX];
-    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-    if (n < 0) FailWithErrno(errno, location, FileDetail(dos_name));
-    const std::string to(target, static_cast<size_t>(n));
-    path = !to.empty() && to.front() == '/' ? to : FolderOf(path) + "/" + to;
-  }
-  FailWithErrno(ELOOP, location, FileDetail(dos_name));
+int AtFileStep(FileStep step) {
+  const auto& files = Scores().files;
+  if (files.at_step) files.at_step(step);
+  return files.fail_with ? files.fail_with(step) : 0;
 }
 
-// Opens and, when asked, locks the file the path names.
-FileHandle OpenExisting(const std::string& path, std::string_view dos_name, LockKind kind,
-                        bool lock, int32_t location) {
-  // An exclusive lock is a write lock, which only a descriptor open for writing may take.
-  const bool for_update = lock && kind == LockKind::kExclusive;
-  const auto started = std::chrono::steady_clock::now();
-  while (true) {
-    AtStep(FileStep::kOpen);
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The resolved name, with its trusted links followed.
+std::string FileLayerPath(std::string_view dos_name, int32_t location) {
+  platform::TrustedPath trusted = platform::FollowTrustedLinks(platform::ResolveDosPath(dos_name));
+  if (!trusted.untrusted_link.empty()) {
+    platform::DoorFileOpen refused;
+    refused.outcome = platform::DoorFileOpen::Outcome::kUntrustedLink;
+    FailOnFile(dos_name, refused, location);
+  }
+  if (trusted.error != 0) FailWithErrno(trusted.error, location, FileDetail(dos_name));
+  return trusted.path;
+}
+
+FileHandle OpenExisting(const std::string& path, std::string_view dos_name, int32_t location) {
+  for (int reopens = 0;; ++reopens) {
+    AtFileStep(FileStep::kOpen);
     // The path ends at no link (FileLayerPath followed the trusted ones): a link put in its
     // place since is refused, not followed.
     platform::DoorFileOpen opened = platform::OpenDoorFileAt(
-        path, platform::DoorFileKind::kScoreTable, for_update, /*follow_link=*/false);
+        path, platform::DoorFileKind::kScoreTable, /*for_update=*/false, /*follow_link=*/false);
+    if (opened.outcome == platform::DoorFileOpen::Outcome::kFailed && opened.error == ESTALE &&
+        reopens < kMostReopens)
+      continue;
     if (FoundNothing(opened)) StopForMissingFile(dos_name);
     if (opened.outcome != platform::DoorFileOpen::Outcome::kOpened)
       FailOnFile(dos_name, opened, location);
-    FileHandle file = std::move(opened.file);
-    if (!lock) return file;
-    AtStep(FileStep::kLock);
-    LockWhole(file.fd(), kind, location);
-    if (StillNamed(file.fd(), path)) {
-      Scores().files.last_lock_wait_nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                std::chrono::steady_clock::now() - started)
-                                                .count();
-      return file;
-    }
+    return std::move(opened.file);
   }
 }
 
-// Reads from the start to the end of the file, up to the size no score table comes near.
-std::string ReadWholeFile(const FileHandle& file, std::string_view dos_name, int32_t location) {
-  std::string bytes;
-  const int err = platform::ReadDoorFile(file, platform::DoorFileKind::kScoreTable, bytes);
+namespace {
+
+// The failure of a read that ended with the errno.
+[[noreturn]] void FailOnRead(int err, std::string_view dos_name, int32_t location) {
   if (err == EFBIG) {
     platform::DoorFileOpen too_large;
     too_large.outcome = platform::DoorFileOpen::Outcome::kTooLarge;
     too_large.kind = platform::DoorFileKind::kScoreTable;
     FailOnFile(dos_name, too_large, location);
   }
-  if (err != 0) FailWithErrno(err, location, FileDetail(dos_name));
+  FailWithErrno(err, location, FileDetail(dos_name));
+}
+
+}  // namespace
+
+// Reads from the start to the end of the file, up to the size no score table comes near.
+std::string ReadWholeFile(const FileHandle& file, std::string_view dos_name, int32_t location) {
+  std::string bytes;
+  const int err = platform::ReadDoorFile(file, platform::DoorFileKind::kScoreTable, bytes);
+  if (err != 0) FailOnRead(err, dos_name, location);
   return bytes;
+}
+
+std::string ReadExisting(const std::string& path, std::string_view dos_name, int32_t open_location,
+                         int32_t read_location, struct stat* info) {
+  for (int reopens = 0;; ++reopens) {
+    const FileHandle file = OpenExisting(path, dos_name, open_location);
+    std::string bytes;
+    int err = AtFileStep(FileStep::kRead);
+    if (err == 0 && info != nullptr && fstat(file.fd(), info) != 0) err = errno;
+    if (err == 0) err = platform::ReadDoorFile(file, platform::DoorFileKind::kScoreTable, bytes);
+    if (err == ESTALE && reopens < kMostReopens) continue;
+    if (err != 0) FailOnRead(err, dos_name, read_location);
+    return bytes;
+  }
+}
+
+void RemoveLeftovers(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const std::string name = NameOf(path);
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    if (!IsTempOf(entry->d_name, name)) continue;
+    // Only a file goes: the name is removed, never what a link points to.
+    struct stat info {};
+    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode))
+      unlinkat(dirfd(dir), entry->d_name, 0);
+  }
+  closedir(dir);
 }
 
 namespace {
@@ -194,23 +218,23 @@ namespace {
 // Writes the new contents beside the file, then puts them in its place in one rename.
 void ReplaceInSteps(const std::string& path, std::string_view bytes, int32_t location) {
   TempFile temp;
-  AtStep(FileStep::kCreateTemp);
+  AtFileStep(FileStep::kCreateTemp);
   CreateTemp(path, temp, location);
   const size_t half = bytes.size() / 2;
   WriteAll(temp.file.fd(), bytes.substr(0, half), location);
-  AtStep(FileStep::kWriteHalf);
+  AtFileStep(FileStep::kWriteHalf);
   WriteAll(temp.file.fd(), bytes.substr(half), location);
-  AtStep(FileStep::kWriteRest);
+  AtFileStep(FileStep::kWriteRest);
   if (fsync(temp.file.fd()) != 0) FailWithErrno(errno, location);
-  AtStep(FileStep::kSyncTemp);
+  AtFileStep(FileStep::kSyncTemp);
   // Network file systems may report a failed write only when the file is closed.
   if (close(temp.file.Release()) != 0) FailWithErrno(errno, location);
-  AtStep(FileStep::kCloseTemp);
+  AtFileStep(FileStep::kCloseTemp);
   if (rename(temp.path.c_str(), path.c_str()) != 0) FailWithErrno(errno, location);
   temp.path.clear();
-  AtStep(FileStep::kRename);
+  AtFileStep(FileStep::kRename);
   SyncFolder(FolderOf(path), location);
-  AtStep(FileStep::kSyncFolder);
+  AtFileStep(FileStep::kSyncFolder);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // one place, and so that tests can stop or fail a write at any of its steps.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,7 +17,8 @@ namespace hostkit {
 // The points of the file layer's work, in the order it reaches them.
 enum class FileStep {
   kOpen,        // about to open an existing file
-  kLock,        // opened, about to wait for its lock
+  kRead,        // opened, about to read it
+  kLock,        // about to ask for the recording lock
   kCreateTemp,  // about to create the temporary file beside the one to replace
   kWriteHalf,   // half of the new contents written to the temporary file
   kWriteRest,   // all of them written
@@ -29,13 +32,17 @@ enum class FileStep {
 struct FileLayerState {
   // Run at each step; a test makes it throw (a failing disk) or end the process (a crash).
   std::function<void(FileStep)> at_step;
+  // The errno a step's system call is to fail with (0: it runs), for the faults of a network
+  // file system, such as a stale handle after another machine's rename.
+  std::function<int(FileStep)> fail_with;
+  // How long a wait for the recording lock lasts at most, and once the call has to end.
+  int64_t lock_patience_nanos = 10'000'000'000;
+  int64_t lock_grace_nanos = 2'000'000'000;
   // How long the last lock took to get, in nanoseconds.
   int64_t last_lock_wait_nanos = 0;
   // Numbers the temporary files of this process.
   uint32_t temp_counter = 0;
 };
-
-enum class LockKind { kShared, kExclusive };
 
 // An open file that is closed (and its lock released) when the handle goes.
 using FileHandle = platform::FileHandle;
@@ -46,16 +53,30 @@ using FileHandle = platform::FileHandle;
 // has it): any other is a failure at the location, before anything is read or written.
 std::string FileLayerPath(std::string_view dos_name, int32_t location);
 
-// Opens an existing file that FileLayerPath named (dos_name is the name the sysop knows it by):
-// for reading, and for writing too when it is to be locked exclusively. A missing file stops
-// the door; one that is not a regular file, or too large for a score table, is a failure. With
-// lock set, waits for a whole-file lock of the kind given on the file that the path names once
-// the wait is over: a file replaced by another node during the wait is opened again.
-FileHandle OpenExisting(const std::string& path, std::string_view dos_name, LockKind kind,
-                        bool lock, int32_t location);
+// Gives the test hooks their turn at a step; the errno the step's system call is to fail with,
+// 0 when it is to run.
+int AtFileStep(FileStep step);
+
+// The folder part of a path, "." for a bare name.
+std::string FolderOf(const std::string& path);
+
+// Opens an existing file that FileLayerPath named (dos_name is the name the sysop knows it by),
+// for reading. A missing file stops the door; one that is not a regular file, or too large for
+// a score table, is a failure.
+FileHandle OpenExisting(const std::string& path, std::string_view dos_name, int32_t location);
 
 // The whole contents of an open score table.
 std::string ReadWholeFile(const FileHandle& file, std::string_view dos_name, int32_t location);
+
+// Opens and reads the file whole; a file replaced under a network share's open (a stale
+// handle) is opened again. Failures of the open and of the read are at their two locations.
+// The file's status, when asked for, is that of the file read.
+std::string ReadExisting(const std::string& path, std::string_view dos_name, int32_t open_location,
+                         int32_t read_location, struct stat* info = nullptr);
+
+// Removes the temporary files that a node killed in the middle of replacing the file left
+// beside it; only a node that holds the recording lock may, since no other can be writing.
+void RemoveLeftovers(const std::string& path);
 
 // Replaces the file at path (or creates it) with the bytes, so that a reader or a crash sees the
 // old contents or the new ones, never part of either. Only a regular file is replaced.

@@ -25,6 +25,15 @@ constexpr int16_t kNumberLine = 33;
 constexpr int16_t kLeaderLine = 35;
 
 constexpr int kNameAndScoreWidth = 40;
+
+// A text of the table shown to callers: every byte a terminal takes as a control is a '?'.
+std::string ControlsShownAsText(std::string text) {
+  for (char& c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code == 127 || (code >= 0x80 && code <= 0x9F)) c = '?';
+  }
+  return text;
+}
 constexpr int kExtraWidth = 11;
 
 // A part of the list, its colour line and its built-in colour.
@@ -93,18 +102,13 @@ std::string RowShownName() {
   const auto& scores = Scores();
   const size_t room = static_cast<size_t>(
       std::max(0, kNameAndScoreWidth - static_cast<int>(scores.RowScoreText.size())));
-  std::string name = scores.RowName.substr(0, room);
-  for (char& c : name) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 32 || code == 127 || (code >= 0x80 && code <= 0x9F)) c = '?';
-  }
-  return name;
+  return ControlsShownAsText(scores.RowName.substr(0, room));
 }
 
 std::string RowPaddedScore() {
   const auto& scores = Scores();
   const int width = kNameAndScoreWidth - static_cast<int>(RowShownName().size());
-  return RightAligned(scores.RowScoreText, width);
+  return RightAligned(ControlsShownAsText(scores.RowScoreText), width);
 }
 
 std::string RowExtraColumn(int k) {
@@ -112,7 +116,7 @@ std::string RowExtraColumn(int k) {
   const std::string& value = k == 1   ? scores.RowExtra1
                              : k == 2 ? scores.RowExtra2
                                       : scores.RowExtra3;
-  return RightAligned(value, kExtraWidth);
+  return RightAligned(ControlsShownAsText(value), kExtraWidth);
 }
 
 std::string RowExtraColumns() {
@@ -136,8 +140,11 @@ void BuildListHeaderLines() {
 
   const std::string& leader = scores.PreviousLeaderRecord;
   scores.ListLeaderLine = FetchPromptLine(kLeaderLine);
-  util::ReplaceAll(scores.ListLeaderLine, "@PREVIOUSLEADERNAME@", util::GetField(leader, ",", 2));
-  util::ReplaceAll(scores.ListLeaderLine, "@PREVIOUSLEADERSCORE@", util::GetField(leader, ",", 1));
+  // The previous leader's record is a row of the table, shown as the rows' names are.
+  util::ReplaceAll(scores.ListLeaderLine, "@PREVIOUSLEADERNAME@",
+                   ControlsShownAsText(util::GetField(leader, ",", 2)));
+  util::ReplaceAll(scores.ListLeaderLine, "@PREVIOUSLEADERSCORE@",
+                   ControlsShownAsText(util::GetField(leader, ",", 1)));
   CentreText(scores.ListLeaderLine);
 }
 

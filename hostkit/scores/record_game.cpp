@@ -12,6 +12,7 @@
 #include "hostkit/output/output.h"
 #include "hostkit/prompt_file.h"
 #include "hostkit/scores/bulletins.h"
+#include "hostkit/scores/file_layer.h"
 #include "hostkit/scores/leader_list.h"
 #include "hostkit/scores/score_file.h"
 #include "hostkit/scores/score_record.h"
@@ -22,6 +23,8 @@
 
 namespace hostkit {
 namespace {
+
+constexpr int32_t kLocPlayCount = 61700;
 
 constexpr int16_t kScoreMessageLine = 29;
 constexpr int16_t kScoreListQuestion = 30;
@@ -39,8 +42,6 @@ double ScoreOfText(std::string text) {
 // the table by then.
 void StoreAndShowGameScore() {
   auto& shared = Shared();
-  auto& scores = Scores();
-  scores.CallerPlayCount = util::AddSaturating(scores.CallerPlayCount, 1);
   StoreGameResult();
 
   PrintText("");
@@ -52,6 +53,11 @@ void StoreAndShowGameScore() {
   shared.HighlightOverrideColour = "0C";
   SetColour(10, 0);
   PrintText(message);
+}
+
+// Field 9 of a record, the games played.
+int16_t PlayCountOf(const std::string& record) {
+  return ToInt16(util::LeadingNumber(util::GetField(record, ",", 9)), kLocPlayCount);
 }
 
 }  // namespace
@@ -86,10 +92,19 @@ void StoreGameResult() {
   const ScoreFileHold hold(path);
   ReadScoreFile(path);
   if (scores.OneEntryPerName == 1) scores.CallerScoreSlot = FindScoreEntry(Shared().UserName);
+  // The games played are counted on from the table as it is now: a game of the same name on
+  // another node since this call read its entry is counted too.
+  int16_t played = scores.CallerPlayCount;
+  if (scores.OneEntryPerName == 1 && scores.CallerScoreSlot != 0)
+    played = PlayCountOf(TableRow(scores.CallerScoreSlot, kLocPlayCount));
+  scores.CallerPlayCount = util::AddSaturating(played, 1);
   UpdateScoreTable();
   // Every file the game writes is named first: a link that cannot be trusted leaves them all as
   // they were.
   const BulletinFiles bulletins = BulletinTargets();
+  if (Shared().FileSharing == 1)
+    for (const std::string* bulletin : {&bulletins.plain, &bulletins.coded})
+      if (!bulletin->empty()) RemoveLeftovers(*bulletin);
   // The bulletins show this table and go out before it replaces the old one, under the same
   // lock: the next node can only open the new table once its bulletins are out, so no game can
   // fall between the two. A bulletin that cannot be written still leaves the game recorded.

@@ -3,13 +3,20 @@
 // beyond the count) goes back byte for byte as it was read; only the line ends become CR LF.
 #include "hostkit/scores/score_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <vector>
 
 #include "hostkit/call.h"
 #include "hostkit/failure.h"
+#include "hostkit/file_failures.h"
 #include "hostkit/input/file_checks.h"
 #include "hostkit/scores/file_layer.h"
+#include "hostkit/scores/lock_file.h"
 #include "hostkit/scores/score_record.h"
 #include "hostkit/scores/score_state.h"
 #include "hostkit/util/strings.h"
@@ -73,18 +80,19 @@ std::string LineOneNumber(int64_t value) {
   return util::SignedNumberText(value) + ",";
 }
 
-// Whether this call holds the file at the resolved path.
+// Whether this call holds the recording lock of the file at the resolved path.
 bool Holds(const std::string& path) {
   const auto& scores = Scores();
-  return scores.held_file.is_open() && scores.held_path == path;
+  return scores.held_lock.is_open() && scores.held_path == path;
 }
 
-// The file, once the path has been resolved: through the hold, or opened for this read alone.
-std::string ReadFileText(const std::string& path, std::string_view dos_name) {
-  if (Holds(path)) return ReadWholeFile(Scores().held_file, dos_name, kLocRead);
-  const FileHandle file =
-      OpenExisting(path, dos_name, LockKind::kShared, Shared().FileSharing == 1, kLocOpen);
-  return ReadWholeFile(file, dos_name, kLocRead);
+// Why a file may have been written by someone other than the door's user or root, as ssh's
+// strict modes judge a key file; empty when by no one else.
+std::string WhoElseMayWrite(const struct stat& info) {
+  if (info.st_uid != geteuid() && info.st_uid != 0) return "belongs to another user";
+  if ((info.st_mode & S_IWOTH) != 0) return "may be written by every user";
+  if ((info.st_mode & S_IWGRP) != 0) return "may be written by its group";
+  return {};
 }
 
 }  // namespace
@@ -100,15 +108,25 @@ void TakeScoreFileText(std::string_view text) {
   const auto lines = SplitLines(text);
   const int rows = shared.ScoreTableSize;
   if (lines.size() < static_cast<size_t>(rows + kLinesBesideRows))
-    throw DoorFailure{kErrPastEndOfFile, kLocShort};
+    throw DoorFailure{kErrPastEndOfFile, kLocShort,
+                      "has fewer than " + util::NumberText(rows + kLinesBesideRows) + " lines"};
 
   // Items 2, 3 and 4 belong to the game's own settings, which stay in force.
   const auto items = LineOneItems(lines[0]);
   const auto number = [&](int item) { return util::LeadingNumber(items[item - 1]); };
-  scores.OneEntryPerName = ToInt16(number(1), kLocNumber);
-  scores.ScoreEntryCount = ToInt16(number(5), kLocNumber);
-  scores.ScoreFileKeptNumber = ToInt16(number(6), kLocNumber);
-  scores.ScoreFileShownNumber = ToInt32(number(7), kLocNumber);
+  try {
+    // A flag or a count that a hand or a fault put out of its range is taken as the nearest
+    // value it can have: a count of rows in use below 0 would put the next game in row 0,
+    // which no list shows and no write keeps.
+    scores.OneEntryPerName = std::clamp<int16_t>(ToInt16(number(1), kLocNumber), 0, 1);
+    scores.ScoreEntryCount =
+        std::clamp<int16_t>(ToInt16(number(5), kLocNumber), 0, static_cast<int16_t>(rows));
+    scores.ScoreFileKeptNumber = ToInt16(number(6), kLocNumber);
+    scores.ScoreFileShownNumber = ToInt32(number(7), kLocNumber);
+  } catch (DoorFailure& failure) {
+    failure.detail = "has a number on line 1 beyond what it can hold";
+    throw;
+  }
   scores.ScoreFileNote = std::string(items[7]);
 
   scores.PlainBulletinPath = std::string(lines[1]);
@@ -132,7 +150,18 @@ void TakeScoreFileText(std::string_view text) {
 
 // The open that reads the file is also the test that it is there.
 void ReadScoreFile(std::string_view path) {
-  TakeScoreFileText(ReadFileText(FileLayerPath(path, kLocOpen), path));
+  // Every writer replaces the file whole, so a read sees the old table or the new one and
+  // takes no lock: no reader waits on another, nor on anyone who may only read the file.
+  struct stat info {};
+  const std::string text =
+      ReadExisting(FileLayerPath(path, kLocOpen), path, kLocOpen, kLocRead, &info);
+  try {
+    TakeScoreFileText(text);
+  } catch (DoorFailure& failure) {
+    failure.detail = FileDetail(path, failure.detail);
+    throw;
+  }
+  Scores().table_untrusted_because = WhoElseMayWrite(info);
 }
 
 std::string ScoreFileText() {
@@ -156,6 +185,14 @@ std::string ScoreFileText() {
 // A write outside a game's hold takes the lock for itself while it replaces the file.
 void WriteScoreFile(std::string_view path) {
   const std::string text = ScoreFileText();
+  // A table the door would refuse to read would stop every later game: the old one stays.
+  if (static_cast<int64_t>(text.size()) >
+      platform::DoorFileLimit(platform::DoorFileKind::kScoreTable))
+    throw DoorFailure{kErrFileAccess, kLocWrite,
+                      FileDetail(path, "would grow beyond " +
+                                           util::NumberText(platform::DoorFileLimit(
+                                               platform::DoorFileKind::kScoreTable)) +
+                                           " bytes, so it is left as it was")};
   const std::string resolved = FileLayerPath(path, kLocWrite);
   if (!Holds(resolved) && Shared().FileSharing == 1 && FileExists(path) == 1) {
     ScoreFileHold hold(path);
@@ -169,16 +206,21 @@ ScoreFileHold::ScoreFileHold(std::string_view path) {
   if (Shared().FileSharing != 1) return;
   const std::string resolved = FileLayerPath(path, kLocHold);
   if (Holds(resolved)) return;
+  // A missing table stops the door before its lock file is made.
+  struct stat table {};
+  if (stat(resolved.c_str(), &table) != 0 && (errno == ENOENT || errno == ENOTDIR))
+    StopForMissingFile(path);
   auto& scores = Scores();
-  scores.held_file = OpenExisting(resolved, path, LockKind::kExclusive, true, kLocHold);
+  scores.held_lock = LockRecording(resolved, path, kLocHold);
   scores.held_path = resolved;
   holding_ = true;
+  RemoveLeftovers(resolved);
 }
 
 ScoreFileHold::~ScoreFileHold() {
   if (!holding_) return;
   auto& scores = Scores();
-  scores.held_file = FileHandle();
+  scores.held_lock = FileHandle();
   scores.held_path.clear();
 }
 

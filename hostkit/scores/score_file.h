@@ -24,9 +24,10 @@ std::string ScoreFileText();
 // reading them.
 void TakeScoreFileText(std::string_view text);
 
-// Holds the table's file under an exclusive lock for its lifetime, so that a game's read,
-// merge and write of the table come between no other node's. Reads and writes of the same file
-// meanwhile use the hold. Without file sharing there is nothing to lock.
+// Holds the recording lock of the table's file for its lifetime, so that a game's read, merge
+// and write of the table come between no other node's; a write of the same file meanwhile
+// uses the hold. Taking it clears away what a killed node left half written. Without file
+// sharing there is nothing to lock.
 class ScoreFileHold {
  public:
   explicit ScoreFileHold(std::string_view path);

@@ -63,6 +63,10 @@ int16_t ToInt16(double value, int32_t location) {
   return static_cast<int16_t>(whole);
 }
 
+std::string_view NameTheTableHolds(std::string_view name) {
+  return name.substr(0, kMostNameLetters);
+}
+
 // Extra value k is taken only when the game keeps that many; otherwise the old value stays.
 void DecodeScoreRecord(int16_t row) {
   auto& scores = Scores();
@@ -79,7 +83,7 @@ void DecodeScoreRecord(int16_t row) {
   const auto field = [&](int16_t n) { return std::string(fields[static_cast<size_t>(n - 1)]); };
   const int16_t extras = Shared().ExtraScoreCount;
   scores.RowScoreText = field(1);
-  scores.RowName = field(2);
+  scores.RowName = std::string(NameTheTableHolds(fields[1]));
   if (extras >= 1) scores.RowExtra1 = field(3);
   if (extras >= 2) scores.RowExtra2 = field(4);
   if (extras >= 3) scores.RowExtra3 = field(5);

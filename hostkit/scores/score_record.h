@@ -3,11 +3,21 @@
 // built from the caller's result.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace hostkit {
+
+// The most letters of a caller's name that the table, the list and the bulletins hold: the
+// list gives name and score 40 columns together, and the longest names boards give their
+// callers are about 30.
+inline constexpr size_t kMostNameLetters = 30;
+
+// A name from any source (drop file, command word, the table) as the table holds it: cut to
+// kMostNameLetters.
+std::string_view NameTheTableHolds(std::string_view name);
 
 // Fills the decoded-record fields from a table row.
 void DecodeScoreRecord(int16_t row);

@@ -46,14 +46,20 @@ struct ScoreState {
   int32_t ScoreFileShownNumber = 0;
   std::string ScoreFileNote;
 
+  // Why the table last read may have been written by someone other than the door's user (its
+  // bulletin names are then trusted only inside the door folder); empty when only the door's
+  // user or root may write it.
+  std::string table_untrusted_because;
+
   // The list's header lines, centred.
   std::string ListDateLine;
   std::string ListNumberLine;
   std::string ListLeaderLine;
 
-  // The table's file while a game's merge holds it locked: its name and its open handle.
+  // The table's file while a game's merge holds the recording lock: its name, and the lock
+  // file's open handle, whose close releases the lock.
   std::string held_path;
-  FileHandle held_file;
+  FileHandle held_lock;
 
   FileLayerState files;
 };

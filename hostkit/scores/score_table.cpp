@@ -40,12 +40,14 @@ std::string KeptFields(const std::string& record) {
 
 }  // namespace
 
-// The name is looked for as a record would hold it.
+// The name is looked for as a record would hold it, and a row's name as it is read: a longer
+// name that an earlier table kept is the same caller's.
 int16_t FindScoreEntry(std::string_view name) {
-  const std::string wanted = FieldText(name);
+  const std::string wanted = FieldText(NameTheTableHolds(name));
   const int last = Shared().ScoreTableSize + 1;
   for (int row = 1; row <= last; ++row)
-    if (util::GetField(TableRow(row, kLocFind), ",", 2) == wanted) return static_cast<int16_t>(row);
+    if (NameTheTableHolds(util::GetField(TableRow(row, kLocFind), ",", 2)) == wanted)
+      return static_cast<int16_t>(row);
   return 0;
 }
 

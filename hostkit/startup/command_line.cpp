@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "hostkit/failure.h"
+#include "hostkit/startup/dropfiles/dropfile_fields.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {
@@ -97,9 +98,14 @@ void ApplyWord(std::string_view word, StartInputs& inputs, SharedRecord& shared,
 
 }  // namespace
 
-void SplitCommandLine(const std::vector<std::string>& args, StartInputs& inputs) {
+void SplitCommandLine(const std::vector<std::string>& raw_args, StartInputs& inputs) {
   for (auto& word : inputs.CommandWords) word.clear();
   inputs.CommandWordCount = 0;
+  // Control characters go first, as they go from a drop file's names: a word's text reaches the
+  // screens (NAME:) and the sysop's messages.
+  std::vector<std::string> args;
+  args.reserve(raw_args.size());
+  for (const auto& arg : raw_args) args.push_back(dropfile::CleanName(arg));
   size_t next = 0;
   // Leading blanks go: the first argument that holds more than blanks is the path.
   while (next < args.size() && util::TrimBlanks(args[next]).empty()) ++next;

@@ -10,7 +10,8 @@
 
 namespace hostkit {
 
-// Fills CommandWords and CommandWordCount from the program's arguments, upper-cased. The first
+// Fills CommandWords and CommandWordCount from the program's arguments, upper-cased and without
+// control characters (codes below 32, and 127), as a drop file's names are cleaned. The first
 // argument, the configuration file's path, is one word whole (a '/' in it belongs to the path);
 // the others are cut at every blank and '/'. Words after the 15th are ignored.
 void SplitCommandLine(const std::vector<std::string>& args, StartInputs& inputs);

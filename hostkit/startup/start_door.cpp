@@ -14,6 +14,7 @@
 #include "hostkit/input/error_trap.h"
 #include "hostkit/input/file_checks.h"
 #include "hostkit/input/keys.h"
+#include "hostkit/input/must_read.h"
 #include "hostkit/input/time_check.h"
 #include "hostkit/machine.h"
 #include "hostkit/output/output.h"
@@ -21,6 +22,7 @@
 #include "hostkit/prompt_file.h"
 #include "hostkit/random.h"
 #include "hostkit/scores/record_game.h"
+#include "hostkit/scores/score_record.h"
 #include "hostkit/startup/command_line.h"
 #include "hostkit/startup/config_file.h"
 #include "hostkit/startup/console_owner.h"
@@ -28,6 +30,7 @@
 #include "hostkit/startup/proper_case.h"
 #include "hostkit/startup/start_inputs.h"
 #include "hostkit/startup/status_texts.h"
+#include "hostkit/startup/write_checks.h"
 #include "hostkit/util/calendar.h"
 #include "hostkit/util/strings.h"
 
@@ -45,12 +48,13 @@ constexpr int32_t kLocLineOpen = 60960;
 // screen, in light red, with the tone. Nothing has been sent to a caller. Once the break keys
 // are hooked the sysop gets 3 seconds to read the lines, and the keys go back. When nobody
 // watches the screen the lines and the detail go to standard error, and to the error log once
-// its folder is known.
+// its folder is known; to the system's log when neither takes them.
 [[noreturn]] void StopWithFixedLines(std::string_view first, std::string_view second,
                                      std::string_view detail, bool log_known) {
   const std::vector<std::string> text = {std::string(first), std::string(second)};
-  TellStandardError(text, detail);
-  if (log_known) LogStop(text, detail);
+  bool told = TellStandardError(text, detail);
+  if (log_known) told = LogStop(text, detail) || told;
+  if (!told && NobodyWatchesTheScreen()) TellSystemLog(text, detail);
   SetLocalColour(12, 0);
   ConsoleWrite(std::string(first) + "\r\n" + std::string(second) + "\r\n");
   Machine().speaker->Tone(50, 30);
@@ -62,6 +66,14 @@ constexpr int32_t kLocLineOpen = 60960;
   FlushOutput();
   Machine().console->Restore();
   throw CallEnded{0};
+}
+
+// A time warning given since warned_before (the minutes last warned then) is on the caller's
+// screen: it stays to be read before a clear.
+void HoldNewWarning(int16_t warned_before) {
+  const int16_t warned = Shared().LastWarnedMinutes;
+  if (warned > 0 && warned != warned_before)
+    HoldForReading(Machine().clock->MonotonicNanos(), HoldKey::kPolled);
 }
 
 // The local screen as start-up wants it: no leftover text on the status row, white on black.
@@ -190,7 +202,8 @@ void StartDoor(const std::vector<std::string>& args) {
   // Break keys, random numbers, file sharing.
   HookBreakKeys();
   shared.StartSeconds = util::ClockTextToSeconds(SystemTimeText());
-  SeedRandom(static_cast<uint32_t>(shared.StartSeconds));
+  StartTimeAllowance();
+  SeedRandomFromSystem();
   shared.FileSharing = SharingLoaded() == -1 ? 1 : 0;
   if (shared.FileSharing == 1) SetSharingRetries(10, 1);
 
@@ -249,8 +262,8 @@ void StartDoor(const std::vector<std::string>& args) {
   if (inputs.MaxMinutes > 0 && shared.TimeAllowedSeconds > inputs.MaxMinutes * 60)
     shared.TimeAllowedSeconds = inputs.MaxMinutes * 60;
 
-  // The name as the other callers will see it.
-  shared.UserName = util::UpperCase(shared.UserName);
+  // The name as the other callers will see it, and as the table can hold it.
+  shared.UserName = util::UpperCase(NameTheTableHolds(shared.UserName));
   if (inputs.MixedCaseNames == 1) shared.UserName = ProperCase(shared.UserName);
 
   // A local call has colour, music and sound unless the command line said no.
@@ -270,16 +283,28 @@ void StartDoor(const std::vector<std::string>& args) {
   shared.LeaderFilePath = shared.GameBaseName + ".LDR";
   PrepareStatusTexts(shared);
 
-  // A clean start on both screens, and the bar.
+  // A clean start on both screens, and the bar. The flush's poll is the first time check: a
+  // caller with under four minutes left is warned there, and the warning stays to be read
+  // before the clear.
+  int16_t warned = shared.LastWarnedMinutes;
   FlushKeys();
+  HoldNewWarning(warned);
   shared.MinutesLeft = 0;
   ClearScreen();
+  warned = shared.LastWarnedMinutes;
   shared.StartTimeText = SystemTimeText();
   ShowStatusLine();
 
   // The caller's earlier score, and the record that fills the table's spare row.
   LoadCallerScore();
   shared.DefaultScoreRecord = "0," + FetchPromptLine(kNobodyLine) + ",0,0,,,1,,0,01-01-1980";
+
+  // A game that cannot be recorded is refused before it is played: the table has named its
+  // bulletins by now.
+  CheckDoorCanWrite();
+
+  // A warning drawn since the clear would go with the game's first screen.
+  HoldNewWarning(warned);
 }
 
 }  // namespace hostkit

@@ -168,10 +168,10 @@ TEST(GameFlow, MissingDatabaseEndsThroughTheClosingScreen) {
   ExpectGameFailure(game, "Error 53 in Line 1210", "File: TWINCLUE");
 }
 
-// A database that is not whole records of text is some other file under its name (a program
-// found letter case aside): refused, naming the file, before a puzzle is drawn. An empty one has
-// no puzzle to draw.
-TEST(GameFlow, DatabaseThatIsNotWholeRecordsOfTextIsRefused) {
+// A database that is not records of text is some other file under its name (a program found
+// letter case aside): refused, naming the file, before a puzzle is drawn. An empty one, or one
+// shorter than a record, has no puzzle to draw.
+TEST(GameFlow, DatabaseThatIsNotRecordsOfTextIsRefused) {
   using testing_support::PuzzleRecord;
   struct Case {
     std::string bytes;
@@ -179,10 +179,6 @@ TEST(GameFlow, DatabaseThatIsNotWholeRecordsOfTextIsRefused) {
     std::string detail;
   };
   const std::vector<Case> cases = {
-      {PuzzleRecord("SALT PEPPER").substr(0, 26), "Error 59 in Line 1260",
-       "File: TWINCLUE is no puzzle database: its 26 bytes are not whole records of 27"},
-      {PuzzleRecord("SALT PEPPER") + PuzzleRecord("KNIFE FORK") + "x", "Error 59 in Line 1260",
-       "File: TWINCLUE is no puzzle database: its 55 bytes are not whole records of 27"},
       {PuzzleRecord("SALT PEPPER") + PuzzleRecord("KNIFE\x01FORK"), "Error 59 in Line 1270",
        "File: TWINCLUE is no puzzle database: record 2 holds bytes that are not text"},
       {"\x7f"
@@ -197,6 +193,7 @@ TEST(GameFlow, DatabaseThatIsNotWholeRecordsOfTextIsRefused) {
        "Error 59 in Line 1270",
        "File: TWINCLUE is no puzzle database: record 1 holds bytes that are not text"},
       {"", "Error 62 in Line 1230", ""},
+      {PuzzleRecord("SALT PEPPER").substr(0, 26), "Error 62 in Line 1230", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error_and_line + " " + c.detail);
@@ -212,6 +209,38 @@ TEST(GameFlow, DatabaseThatIsNotWholeRecordsOfTextIsRefused) {
     ExpectGameFailure(game, c.error_and_line, c.detail);
     EXPECT_EQ(guesses, 0);
     EXPECT_FALSE(game.caller().stuck());
+  }
+}
+
+// Databases saved by older tools end in a partial record: a DOS end-of-file byte after the last
+// record, or a last record without its line end (which then holds no whole record). The partial
+// record is no puzzle; the whole ones play.
+TEST(GameFlow, APartialRecordAtTheEndIsIgnored) {
+  using testing_support::PuzzleRecord;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::string two = PuzzleRecord("SALT PEPPER") + PuzzleRecord("KNIFE FORK");
+  for (const Case& c :
+       {Case{"end-of-file byte", two + "\x1a"}, Case{"stray byte", two + "x"},
+        Case{"last line end missing", two + PuzzleRecord("CUP SAUCER").substr(0, 25)}}) {
+    SCOPED_TRACE(c.name);
+    GameCall game(std::vector<std::string>{});
+    game.WriteFile("TWINCLUE", c.bytes);
+    std::vector<std::string> rows;
+    Player player;
+    player.guess = [&](const Screen& s) -> std::string {
+      rows.push_back(s.Row(14));
+      const int record = RecordOnScreen(s);
+      if (rows.size() == 1) return record == 1 ? "PEPPER" : "FORK";
+      return "Q";
+    };
+    EXPECT_EQ(game.Play(player.Reply()), 0);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) EXPECT_TRUE(row.ends_with("out of 2):")) << row;
+    EXPECT_TRUE(Has(game.sent(), "Congratulations, you got it right!"));
+    EXPECT_EQ(game.prompts().LogText(), "");
   }
 }
 

@@ -160,6 +160,51 @@ TEST(PuzzleTurn, MaskingAndAnswersOfBothPasses) {
   }
 }
 
+// HINT puts the first letter of the hidden half on the "Hint:" row, in the masked part's colour,
+// in both passes; every other row, the input and the scoring are as without it, and without it
+// the row is the bare "Hint:". A hidden half with nothing in it gives no hint.
+TEST(PuzzleTurn, TheHintIsTheFirstLetterOfTheHiddenHalfAndNothingElse) {
+  struct Case {
+    std::string text;
+    std::string first_hint, second_hint;
+    std::string first_answer, second_answer;
+  };
+  for (const Case& c : {Case{"ICE CREAM CONE", "Hint: C", "Hint: I", "CREAM CONE", "ICE"},
+                        Case{"ROUTE 66", "Hint: 6", "Hint: R", "66", "ROUTE"},
+                        Case{"WORD", "Hint: W", "Hint:", "WORD", ""}}) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::vector<std::string>> screens[2];
+    int hint_colour = -1;
+    for (bool hint : {false, true}) {
+      GameCall game({c.text});
+      Player player;
+      player.guess = [&](const Screen& s) {
+        auto& rows = screens[hint].emplace_back();
+        for (int row = 1; row <= 25; ++row) rows.push_back(s.Row(row));
+        rows.push_back(std::to_string(s.CursorColumn()));
+        if (hint && s.Row(16).size() > 5) hint_colour = s.At(16, 7).foreground;
+        return screens[hint].size() == 1 ? c.first_answer : c.second_answer;
+      };
+      twinclue::GameOptions options;
+      options.hint = hint;
+      EXPECT_EQ(game.Play(player.Reply(), options), 0);
+      EXPECT_EQ(Count(game.sent(), "Congratulations, you got it right!"), 2);
+      EXPECT_NE(game.sent().find("completed the database"), std::string::npos);
+    }
+    ASSERT_EQ(screens[0].size(), 2u);
+    ASSERT_EQ(screens[1].size(), 2u);
+    EXPECT_EQ(screens[0][0][15], "Hint:");
+    EXPECT_EQ(screens[0][1][15], "Hint:");
+    EXPECT_EQ(screens[1][0][15], c.first_hint);
+    EXPECT_EQ(screens[1][1][15], c.second_hint);
+    EXPECT_EQ(hint_colour, 11);
+    for (auto& pass : {0, 1}) {
+      screens[0][pass][15] = screens[1][pass][15] = "";
+      EXPECT_EQ(screens[1][pass], screens[0][pass]) << "pass " << pass + 1;
+    }
+  }
+}
+
 // The first-pass answers of the three-record database used below, by record number.
 const std::vector<std::string> kThree = {"SALT PEPPER", "KNIFE FORK", "CUP SAUCER"};
 std::string RightPartOf(int record) {

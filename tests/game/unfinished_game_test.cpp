@@ -69,8 +69,10 @@ struct CallEnd {
 const std::vector<CallEnd> kEnds = {
     {"the time runs out",
      [](GameCall& g) {
-       const auto& shared = g.call().shared();
-       g.call().clock().SetTimeOfDay(shared.StartSeconds + shared.TimeAllowedSeconds - 30);
+       // The time runs on to 30 seconds before the end of the allowance.
+       auto& call = g.call();
+       const int64_t end = call.call().time.start_second + call.shared().TimeAllowedSeconds;
+       call.clock().Advance((end - 30) * 1'000'000'000 - call.clock().MonotonicNanos());
      },
      "Line 16", false},
     // The next key comes after five minutes, which the fake clock makes cost nothing.

@@ -2,7 +2,9 @@
 // prompt-text files that are cut short, binary, endless or missing what the door needs. The
 // sysop sees the door either play on or stop with its error report; it never crashes, hangs or
 // damages the shared score file.
+#include <fcntl.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -61,6 +63,11 @@ struct HostileFile {
   // The door cannot start on it: the trap reports and logs it and the call ends.
   bool stops_at_start = false;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const HostileFile& c, std::ostream* out) {
+  *out << c.what;
+}
 
 // A local call on a 25 x 80 pty in the folder, the test being the sysop at its keyboard.
 struct LocalCall {
@@ -214,6 +221,11 @@ struct UnreadableFile {
   bool prompt_file = false;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const UnreadableFile& c, std::ostream* out) {
+  *out << c.what;
+}
+
 // The door's resident memory in kB, 0 once it has gone.
 long ResidentKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -318,6 +330,11 @@ struct PlantedLink {
   bool planted_by_another_user;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const PlantedLink& c, std::ostream* out) {
+  *out << c.what;
+}
+
 class PlantedLinks : public ::testing::TestWithParam<PlantedLink> {};
 
 // The door follows a link only when the door's user or root made it: a planted one is reported
@@ -375,6 +392,148 @@ INSTANTIATE_TEST_SUITE_P(
                       PlantedLink{"score_file_of_the_doors_user", "TWINCLUE.SCR", false}),
     [](const auto& param_info) { return std::string(param_info.param.what); });
 
+// What another user may plant for the files the door reads or appends to: the help text or
+// the error log as a link to a file of the door's user, or the log as a FIFO. The score file
+// is a FIFO beside a planted log, so that the door has a failure to log.
+struct PlantedOther {
+  const char* what;
+  const char* file;
+  bool fifo;  // a FIFO, else a link of another user's to a secret file
+};
+
+class PlantedOthers : public ::testing::TestWithParam<PlantedOther> {};
+
+TEST_P(PlantedOthers, NeitherShowNorAppendToAnotherFileNorHoldTheDoor) {
+  if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the program is not built";
+  const PlantedOther& c = GetParam();
+  DoorFolder folder;
+  const fs::path secret = folder.path() / "secret";
+  WriteWhole(secret, "SECRET: sysop password swordfish\r\n");
+  ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+  const fs::path planted = folder.path() / c.file;
+  fs::remove(planted);
+  if (c.fifo) {
+    ASSERT_EQ(mkfifo(planted.c_str(), 0666), 0);
+  } else {
+    fs::create_symlink(secret, planted);
+    if (lchown(planted.c_str(), 65534, 65534) != 0)
+      GTEST_SKIP() << "only root can give the link to another user";
+  }
+  const bool help = std::string(c.file) == "TWINCLUE.HLP";
+  // The score file is no file the door can use, so the error log is written.
+  if (!help) {
+    fs::remove(folder.path() / "TWINCLUE.SCR");
+    ASSERT_EQ(mkfifo((folder.path() / "TWINCLUE.SCR").c_str(), 0644), 0);
+  }
+
+  LocalCall call(folder.path());
+  ASSERT_NE(call.sysop, nullptr);
+  Terminal& sysop = *call.sysop;
+  ASSERT_TRUE(call.session.WaitFor(sysop, [&](const Screen& s) {
+    return Shows(s, "Do you want instructions") || call.door.Reap();
+  })) << sysop.screen().Text();
+  if (help) {
+    call.session.TypeUntil(sysop, "y\r", [&](const Screen& s) {
+      return Shows(s, "SECRET") || Shows(s, "Error ") || call.door.Reap();
+    });
+  } else {
+    ASSERT_TRUE(QuitAtFirstPuzzle(call.session, sysop, call.door)) << sysop.screen().Text();
+  }
+  ASSERT_TRUE(call.session.WaitForEnd(call.door, 20000)) << "still running:\n"
+                                                         << sysop.screen().Text();
+  ASSERT_TRUE(WIFEXITED(call.door.status()));
+  EXPECT_EQ(WEXITSTATUS(call.door.status()), 0);
+  const std::string shown = sysop.received();
+  EXPECT_EQ(shown.find("SECRET"), std::string::npos) << sysop.screen().Text();
+  EXPECT_EQ(ReadWhole(secret), "SECRET: sysop password swordfish\r\n");
+  // The help's own refusal is the report; the log's leaves the game end's report on the screen.
+  const std::string reported =
+      help ? "File: TWINCLUE.HLP is a link that neither the door's user nor root made"
+           : "File: TWINCLUE.SCR is not a regular file";
+  EXPECT_NE(shown.find(reported), std::string::npos) << sysop.screen().Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlantedOthers,
+                         ::testing::Values(PlantedOther{"help_file_linked", "TWINCLUE.HLP", false},
+                                           PlantedOther{"error_log_linked", "HOSTKIT.ERR", false},
+                                           PlantedOther{"error_log_fifo", "HOSTKIT.ERR", true}),
+                         [](const auto& param_info) { return std::string(param_info.param.what); });
+
+// Another user who may read the score table holds a read lock on it for ever, as anyone may
+// (run as nobody when the test runs as root): the game is still recorded at once.
+TEST(ScoreLocks, AReadLockOnTheTableByAnotherUserHoldsNoGame) {
+  if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the program is not built";
+  DoorFolder folder;
+  const std::string table = (folder.path() / "TWINCLUE.SCR").string();
+  const std::string before = ReadWhole(table);
+  // A door folder as boards keep it: every user may read the table.
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(table.c_str(), 0644), 0);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    const int fd = open(table.c_str(), O_RDONLY);
+    struct flock whole {};
+    whole.l_type = F_RDLCK;
+    whole.l_whence = SEEK_SET;
+    if (fd < 0 || fcntl(fd, F_SETLK, &whole) != 0) _exit(3);
+    if (write(ready[1], "1", 1) != 1) _exit(4);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char got = 0;
+  ASSERT_EQ(read(ready[0], &got, 1), 1) << "the lock holder could not lock the table";
+  close(ready[0]);
+
+  LocalCall call(folder.path());
+  ASSERT_NE(call.sysop, nullptr);
+  const bool quit = QuitAtFirstPuzzle(call.session, *call.sysop, call.door);
+  const bool ended = call.Finish();
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  ASSERT_TRUE(quit) << call.sysop->screen().Text();
+  ASSERT_TRUE(ended) << "still running:\n" << call.sysop->screen().Text();
+  EXPECT_EQ(ReadWhole(folder.path() / "HOSTKIT.ERR"), "");
+  EXPECT_NE(ReadWhole(table), before);
+}
+
+// A lock on the lock file that is never given up (a node stuck on a dead network share): the
+// board's SIGTERM ends the wait, and the sysop is told which file held the door.
+TEST(ScoreLocks, AWaitForTheLockEndsOnSigtermNamingTheLockFile) {
+  if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the program is not built";
+  DoorFolder folder;
+  const std::string lock = (folder.path() / "TWINCLUE.SCR.LCK").string();
+  const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &whole), 0);
+
+  LocalCall call(folder.path());
+  ASSERT_NE(call.sysop, nullptr);
+  ASSERT_TRUE(call.session.WaitFor(*call.sysop, [&](const Screen& s) {
+    return Shows(s, "Do you want instructions") || call.door.Reap();
+  })) << call.sysop->screen().Text();
+  ASSERT_TRUE(call.session.TypeUntil(*call.sysop, "\r", AtGuess)) << call.sysop->screen().Text();
+  ASSERT_EQ(write(call.master, "q\r", 2), 2);
+  usleep(500000);
+  ASSERT_TRUE(call.door.Running()) << call.sysop->screen().Text();
+  kill(call.door.pid(), SIGTERM);
+  ASSERT_TRUE(call.session.WaitForEnd(call.door, 20000)) << "still running:\n"
+                                                         << call.sysop->screen().Text();
+  close(fd);
+  ASSERT_TRUE(WIFEXITED(call.door.status()));
+  EXPECT_EQ(WEXITSTATUS(call.door.status()), 0);
+  const std::string log = ReadWhole(folder.path() / "HOSTKIT.ERR");
+  EXPECT_NE(log.find(" Error 70 in Line "), std::string::npos) << log;
+  EXPECT_NE(log.find("File: TWINCLUE.SCR.LCK stayed locked by another process"), std::string::npos)
+      << log;
+}
+
 // With every descriptor in use when the game is recorded, the sysop is told that too many files
 // are open, not that the score file is missing.
 TEST(DescriptorLimit, AFailedOpenOfTheScoreFileNamesItsCause) {
@@ -430,6 +589,29 @@ TEST(HostileAlias, LeavesNoControlByteOrColourCodeInTheScoreFileOrBulletins) {
   EXPECT_NE(coded.find("ROB?2JIN @x0E"), std::string::npos) << coded;
   for (const std::string* file : {&scores, &plain, &coded})
     EXPECT_EQ(file->find('\x9b'), std::string::npos);
+}
+
+// An alias of 1,100,000 letters is cut to what the table, the list and the bulletins hold: the
+// table stays small enough to read, and the next caller plays as usual.
+TEST(HostileAlias, OfAMillionLettersIsCutAndLeavesATableTheNextCallReads) {
+  if (testing_support::DoorBinary().empty()) GTEST_SKIP() << "the program is not built";
+  DoorFolder folder;
+  std::ofstream(folder.path() / "DOOR32.SYS", std::ios::binary)
+      << "0\r\n0\r\n38400\r\nTest BBS\r\n7\r\nRobin Caller\r\n"
+      << std::string(1'100'000, 'A') << "\r\n10\r\n60\r\n1\r\n1\r\n";
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    LocalCall call(folder.path(), /*local_word=*/false);
+    ASSERT_NE(call.sysop, nullptr);
+    ASSERT_TRUE(QuitAtFirstPuzzle(call.session, *call.sysop, call.door))
+        << call.sysop->screen().Text();
+    ASSERT_TRUE(call.Finish()) << "still running:\n" << call.sysop->screen().Text();
+    EXPECT_EQ(ReadWhole(folder.path() / "HOSTKIT.ERR"), "");
+  }
+  const std::string scores = ReadWhole(folder.path() / "TWINCLUE.SCR");
+  EXPECT_LT(scores.size(), 4096u);
+  EXPECT_NE(scores.find("," + std::string(30, 'A') + ","), std::string::npos) << scores;
+  EXPECT_EQ(scores.find(std::string(31, 'A')), std::string::npos) << scores;
 }
 
 }  // namespace

@@ -137,4 +137,21 @@ TEST_F(LocalTerminal, AliasWithAC1ByteIsTextOnAnEightBitTerminal) {
   EXPECT_TRUE(session_.WaitForEnd(door_));
 }
 
+// A name given on the command line with an escape sequence in it (a window title that would
+// read "PWNED"): the status bar shows the name's text, and no escape or bell of it reaches the
+// sysop's terminal.
+TEST_F(LocalTerminal, NameWordWithAnEscapeSequenceIsText) {
+  OpenTerminal(25, 80, /*utf8=*/true);
+  Start({"TWINCLUE.CFG", "LOCAL", "NAME:X\x1b]2;PWNED\aY"}, "C.UTF-8");
+  ASSERT_TRUE(session_.WaitFor(*sysop_, [](const Screen& s) {
+    return Shows(s, "Do you want instructions");
+  })) << screen().Text();
+  EXPECT_EQ(sysop_->received().find("\x1b]2;PWNED"), std::string::npos);
+  EXPECT_EQ(sysop_->received().find('\a'), std::string::npos);
+  EXPECT_EQ(screen().Title(), "");
+  EXPECT_EQ(screen().Row(25).rfind("X]2;PWNEDY", 0), 0u) << screen().Text();
+  ASSERT_EQ(write(master_, "\x1b[19~", 5), 5);
+  EXPECT_TRUE(session_.WaitForEnd(door_));
+}
+
 }  // namespace

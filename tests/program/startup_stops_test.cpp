@@ -132,6 +132,11 @@ TEST_F(StoppedAtStart, MissingDropFileShowsLine24WithItsPath) {
 // How a headless door meets its caller.
 enum class Transport { kStdio, kSocket };
 
+// Failures name the transport, not its bytes.
+void PrintTo(Transport transport, std::ostream* out) {
+  *out << (transport == Transport::kStdio ? "stdio" : "socket");
+}
+
 // A stop or an end through the trap, as a sysop must find it when nobody sees the screen.
 struct HeadlessStop {
   const char* name;

@@ -34,6 +34,11 @@ struct KeysCase {
   bool vt_keys;  // VTKEYS on the command line
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const KeysCase& c, std::ostream* out) {
+  *out << (c.socket ? "socket" : "stdio") << (c.vt_keys ? " with VTKEYS" : " without VTKEYS");
+}
+
 class VtKeysProgram : public ::testing::TestWithParam<KeysCase> {
  protected:
   void SetUp() override {
@@ -139,7 +144,7 @@ TEST_P(VtKeysProgram, DelAndACursorKeyInATypedAnswer) {
 TEST_P(VtKeysProgram, CursorKeysInTheHelpViewer) {
   AnswerInstructions("y");
   ASSERT_TRUE(session_.WaitFor(*caller_, [](const Screen& s) {
-    return s.Row(24).find("Line 23 of 49") != std::string::npos;
+    return s.Row(24).find("Line 23 of 51") != std::string::npos;
   })) << caller_->screen().Text();
   Send("\x1b");
   session_.Pump(100);
@@ -147,7 +152,7 @@ TEST_P(VtKeysProgram, CursorKeysInTheHelpViewer) {
   Send("\x1b[B");
   session_.Pump(100);
   Send("2");
-  const std::string position = GetParam().vt_keys ? "Line 48 of 49" : "Line 24 of 49";
+  const std::string position = GetParam().vt_keys ? "Line 48 of 51" : "Line 24 of 51";
   ASSERT_TRUE(session_.WaitFor(*caller_, [&](const Screen& s) {
     return s.Row(24).find(position) != std::string::npos;
   })) << caller_->screen().Text();

@@ -2,6 +2,7 @@
 #include "tests/support/door_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <limits.h>
 #include <poll.h>
 #include <pty.h>
@@ -64,6 +65,10 @@ void WriteText(const fs::path& path, const std::string& text) {
     if (!kept) close(fd);
   }
 
+  if (launch.user != static_cast<uid_t>(-1)) {
+    if (setgroups(0, nullptr) != 0 || setgid(launch.group) != 0 || setuid(launch.user) != 0)
+      _exit(125);
+  }
   if (chdir(folder.c_str()) != 0) _exit(126);
   setenv("LIB", folder.c_str(), 1);
   setenv("LC_ALL", "C.UTF-8", 1);
@@ -256,7 +261,7 @@ std::string Noise(size_t total) {
 }
 
 bool AtGuess(const Screen& s) {
-  return s.Row(16) == "Hint:" && s.CursorRow() == 19 && s.Row(19).empty() &&
+  return s.Row(16).starts_with("Hint:") && s.CursorRow() == 19 && s.Row(19).empty() &&
          s.FindRow("Congratulations") == 0;
 }
 

@@ -64,6 +64,10 @@ struct DoorLaunch {
   // The door stops at its exec for the thread that started it to trace (the measurements
   // count its system calls).
   bool traced = false;
+  // A test run as root starts the door as this user and group instead, as a board runs its
+  // doors as its own user; -1 keeps the test's own.
+  uid_t user = static_cast<uid_t>(-1);
+  gid_t group = static_cast<gid_t>(-1);
 };
 
 // One door run. A door still running when the object goes is killed.
@@ -147,7 +151,7 @@ std::string ReadWhole(const std::filesystem::path& path);
 // Bytes of repeatable noise, every value from 0 to 255 among them.
 std::string Noise(size_t total);
 
-// The caller waits at the guess prompt under a fresh puzzle.
+// The caller waits at the guess prompt under a fresh puzzle (with or without a hint).
 bool AtGuess(const Screen& screen);
 bool Shows(const Screen& screen, const std::string& text);
 

@@ -73,9 +73,9 @@ class GameCall {
   }
 
   // Plays the game after start-up under the trap, with the caller replying; the exit status.
-  int Play(ScriptedCaller::Reply reply) {
+  int Play(ScriptedCaller::Reply reply, twinclue::GameOptions options = {}) {
     caller_ = &ScriptedCaller::Install(call_, std::move(reply));
-    return hostkit::RunCall([this] { twinclue::PlayTwinClue(game_); });
+    return hostkit::RunCall([this, options] { twinclue::PlayTwinClue(game_, options); });
   }
 
   FakeCall& call() { return call_; }
@@ -101,7 +101,7 @@ inline Prompt PromptOn(const Screen& screen) {
   if (row.find("Do you want instructions") != std::string::npos) return Prompt::kInstructions;
   if (row.find("Do you want to play again") != std::string::npos) return Prompt::kPlayAgain;
   if (row.find("see the score list") != std::string::npos) return Prompt::kScoreList;
-  if (screen.Row(16) == "Hint:" && screen.CursorRow() == 19) return Prompt::kGuess;
+  if (screen.Row(16).starts_with("Hint:") && screen.CursorRow() == 19) return Prompt::kGuess;
   if (screen.Row(24).find("=PgUp") != std::string::npos) return Prompt::kHelp;
   return Prompt::kPause;
 }

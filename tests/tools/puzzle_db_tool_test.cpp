@@ -375,6 +375,101 @@ TEST_F(DbTool, BuildWritesThroughALinkAndRefusesAFifoOrAFolder) {
                                                "pairs.txt", "share"}));
 }
 
+// A record's control bytes (ESC, BEL, the 8-bit CSI) would act on the sysop's terminal: the
+// listing shows them as the check does, and its build leaves the record out rather than
+// taking the quoted text as a puzzle.
+TEST_F(DbTool, ListQuotesWhatItCannotPrint) {
+  WriteBytes(Path("TWINCLUE"), Record("SALT PEPPER") + Record("HOT\x1b]2;X\x07 DOG") +
+                                   Record("ICE \x9b"
+                                          "2J") +
+                                   Record("ICE CREAM"));
+  ASSERT_EQ(Run({"list", Path("TWINCLUE")}), kExitDone) << err_.str();
+  EXPECT_EQ(out_.str(),
+            "SALT PEPPER\n# record 2, not printable: \"HOT?]2;X? DOG\"\n"
+            "# record 3, not printable: \"ICE ?2J\"\nICE CREAM\n");
+  EXPECT_NE(err_.str().find("2 records hold bytes outside printable ASCII"), std::string::npos)
+      << err_.str();
+  for (const std::string& stream : {out_.str(), err_.str()})
+    for (char c : stream) EXPECT_TRUE(c == '\n' || (c >= 32 && c <= 126)) << static_cast<int>(c);
+
+  WriteBytes(Path("pairs.txt"), out_.str());
+  ASSERT_EQ(Run({"build", Path("pairs.txt"), Path("AGAIN")}), kExitDone) << err_.str();
+  EXPECT_EQ(ReadBytes(Path("AGAIN")), Record("SALT PEPPER") + Record("ICE CREAM"));
+}
+
+// What is not a file, or is larger than any puzzle file, is refused at once with a message,
+// as the door refuses it: a FIFO without a writer, a device that never ends, a huge file.
+TEST_F(DbTool, InputsThatAreNotFilesOrTooLargeAreRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo(Path("FIFO").c_str(), 0600), 0);
+  fs::create_symlink("FIFO", dir_ / "TOFIFO");
+  // Sparse: its size is what counts, not its blocks.
+  { std::ofstream(Path("HUGE")).flush(); }
+  fs::resize_file(dir_ / "HUGE", 65 * 1024 * 1024);
+  WriteBytes(Path("pairs.txt"), "SALT PEPPER\n");
+  struct Refused {
+    std::string path;
+    std::string says;
+  };
+  for (const Refused& c :
+       {Refused{Path("FIFO"), "it is a FIFO, not a regular file"},
+        Refused{Path("TOFIFO"), "/FIFO is a FIFO, not a regular file"},
+        Refused{"/dev/zero", "it is a device, not a regular file"},
+        Refused{Path("HUGE"), "68157440 bytes, more than the 67108864 a puzzle file may hold"}}) {
+    SCOPED_TRACE(c.path);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"list", c.path},
+                                                 {"check", c.path},
+                                                 {"build", c.path, Path("TWINCLUE")}}) {
+      EXPECT_EQ(Run(args), kExitRefused) << args[0];
+      EXPECT_NE(err_.str().find("not reading " + c.path + ": "), std::string::npos) << err_.str();
+      EXPECT_NE(err_.str().find(c.says), std::string::npos) << err_.str();
+      EXPECT_EQ(out_.str(), "");
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "TWINCLUE"));
+}
+
+// A link another user planted (in a shared folder, say) is never followed, neither to read
+// nor to write: root's build must not replace a root-only file through a link of nobody's.
+// Only root can give a link to another user, so the test needs root.
+TEST_F(DbTool, LinksOfAnotherUserAreNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give a link to another user";
+  const std::string secret = "root's own file\n";
+  fs::create_directory(dir_ / "private");
+  fs::permissions(dir_ / "private", fs::perms(0700));
+  WriteBytes(dir_ / "private" / "secret", secret);
+  WriteBytes(dir_ / "private" / "TWINCLUE", Record("SALT PEPPER"));
+  WriteBytes(Path("pairs.txt"), "ICE CREAM\n");
+  const auto planted = [&](const std::string& name, const fs::path& target) {
+    fs::create_symlink(target, dir_ / name);
+    ASSERT_EQ(lchown(Path(name).c_str(), 65534, 65534), 0);
+  };
+  planted("OUT", dir_ / "private" / "secret");
+  planted("DANGLING", dir_ / "private" / "new");
+  planted("IN", dir_ / "private" / "TWINCLUE");
+  // A chain is followed only as far as it is trusted: root's link to nobody's link.
+  fs::create_symlink("OUT", dir_ / "CHAIN");
+
+  for (const std::string name : {"OUT", "DANGLING", "CHAIN"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Run({"build", Path("pairs.txt"), Path(name)}), kExitRefused);
+    EXPECT_NE(err_.str().find("not following the link " + Path(name == "CHAIN" ? "OUT" : name) +
+                              ": it belongs to user 65534"),
+              std::string::npos)
+        << err_.str();
+  }
+  EXPECT_EQ(ReadBytes(dir_ / "private" / "secret"), secret);
+  EXPECT_FALSE(fs::exists(dir_ / "private" / "new"));
+  EXPECT_EQ(Run({"list", Path("IN")}), kExitRefused);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_NE(err_.str().find("not following the link"), std::string::npos) << err_.str();
+
+  // The same link made by the tool's own user is followed.
+  fs::remove(dir_ / "IN");
+  fs::create_symlink(dir_ / "private" / "TWINCLUE", dir_ / "IN");
+  EXPECT_EQ(Run({"list", Path("IN")}), kExitDone) << err_.str();
+  EXPECT_EQ(out_.str(), "SALT PEPPER\n");
+}
+
 // The tool tells the release it belongs to, from the build's one version.
 TEST_F(DbTool, VersionComesFromTheBuild) {
   EXPECT_EQ(Run({"--version"}), kExitDone);

@@ -6,6 +6,7 @@
 #include "tools/twinclue_db/database_check.h"
 #include "tools/twinclue_db/database_format.h"
 #include "tools/twinclue_db/pairs_file.h"
+#include "tools/twinclue_db/puzzle_text.h"
 #include "tools/twinclue_db/tool_files.h"
 #include "twinclue_version.h"
 
@@ -33,9 +34,11 @@ constexpr const char* kUsage =
     "         same mask) with another answer; each is named with the puzzles it collides with.\n"
     "         Otherwise the database is written beside DATABASE and then renamed over it, so\n"
     "         it is never left half-made. DATABASE must be a regular file or a new one; a\n"
-    "         symbolic link is followed and its target replaced, and the target keeps its mode.\n"
+    "         symbolic link of the tool's user or root is followed and its target replaced,\n"
+    "         and the target keeps its mode; a link of another user is refused.\n"
     "  list   prints the puzzles of a database, one a line, as the game reads them; the\n"
-    "         listing builds the same database again.\n"
+    "         listing builds the same database again. A record with a byte outside printable\n"
+    "         ASCII is listed as a comment, quoted, each such byte as \"?\".\n"
     "  check  checks every record of a database by the same rules, ambiguity included, and\n"
     "         the file's length.\n"
     "\n"
@@ -45,6 +48,13 @@ constexpr const char* kUsage =
     "Exit status: 0 done, 1 refused or a file could not be read or written, 2 wrong usage.\n";
 
 constexpr std::string_view kAllowAmbiguous = "--allow-ambiguous";
+
+// True when every byte of text is printable ASCII, as every buildable puzzle is.
+bool Printable(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) return false;
+  return true;
+}
 
 void Report(const std::vector<std::string>& messages, std::ostream& err) {
   for (const auto& message : messages) err << message << '\n';
@@ -96,7 +106,22 @@ int List(const std::string& database_path, std::ostream& out, std::ostream& err)
     return kExitRefused;
   }
   const DatabaseRecords records = SplitRecords(bytes);
-  for (const auto& field : records.fields) out << PuzzleTextOf(field) << '\n';
+  size_t unprintable = 0;
+  for (size_t i = 0; i < records.fields.size(); ++i) {
+    const std::string text = PuzzleTextOf(records.fields[i]);
+    if (Printable(text)) {
+      out << text << '\n';
+      continue;
+    }
+    // A control byte would reach the terminal and act there; no build takes such a record, so
+    // it is listed quoted, as a comment that the listing's build skips.
+    out << "# record " << i + 1 << ", not printable: " << QuotedText(text) << '\n';
+    ++unprintable;
+  }
+  if (unprintable != 0)
+    err << database_path << ": note: " << unprintable
+        << " records hold bytes outside printable ASCII; they are listed as comments, each such "
+           "byte as \"?\"\n";
   if (records.partial_bytes != 0)
     err << database_path << ": note: a partial record of " << records.partial_bytes
         << " bytes at the end was left out, as the game leaves it\n";

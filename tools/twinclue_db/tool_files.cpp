@@ -1,4 +1,5 @@
-// File work of the tool: whole reads, and writes that land by an atomic rename.
+// File work of the tool: whole reads opened as the door opens its files, and writes that land
+// by an atomic rename.
 #include "tools/twinclue_db/tool_files.h"
 
 #include <fcntl.h>
@@ -8,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "hostkit/platform/door_file.h"
 
 namespace twinclue::db {
 namespace {
@@ -25,6 +26,13 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// A link is followed only when it belongs to the user running the tool or to root: one that
+// another user planted (in a shared or a world-writable folder) could point anywhere the
+// tool's user may read or write.
+bool TrustedLink(const struct stat& link) {
+  return link.st_uid == geteuid() || link.st_uid == 0;
+}
+
 // The file a path names once its symbolic links are followed: the link's own name is never
 // replaced. A link whose target does not exist names that target, which the write creates.
 std::string LinkTarget(const std::string& path, std::string& failure) {
@@ -33,6 +41,11 @@ std::string LinkTarget(const std::string& path, std::string& failure) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat info {};
     if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current.string();
+    if (!TrustedLink(info)) {
+      failure = "not following the link " + current.string() + ": it belongs to user " +
+                std::to_string(info.st_uid) + ", not to the tool's user or root";
+      return {};
+    }
     std::error_code error;
     const std::filesystem::path next = std::filesystem::read_symlink(current, error);
     if (error) {
@@ -70,13 +83,44 @@ bool WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path, std::string& bytes) {
-  errno = 0;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return Reason("cannot open", path, errno != 0 ? errno : ENOENT);
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  if (file.bad()) return Reason("cannot read", path, errno != 0 ? errno : EIO);
-  bytes = std::move(contents).str();
+  using hostkit::platform::DoorFileKind;
+  using Outcome = hostkit::platform::DoorFileOpen::Outcome;
+  std::string failure;
+  const std::string resolved = LinkTarget(path, failure);
+  if (!failure.empty()) return failure;
+  // The links were checked above: one put in their place since is refused, not followed.
+  auto opened = hostkit::platform::OpenDoorFileAt(resolved, DoorFileKind::kDatabase,
+                                                  /*for_update=*/false, /*follow_link=*/false);
+  const std::string named = resolved == path ? "it" : resolved;
+  switch (opened.outcome) {
+    case Outcome::kOpened:
+      break;
+    case Outcome::kFailed:
+    case Outcome::kUntrustedLink:  // a link put in the place of the checked one
+      return Reason("cannot open", path, opened.error);
+    case Outcome::kDirectory:
+      return "not reading " + path + ": " + named + " is a folder, not a regular file";
+    case Outcome::kNotRegular: {
+      struct stat info {};
+      const std::string what = stat(resolved.c_str(), &info) == 0 ? NotAFileToReplace(info) : "";
+      return "not reading " + path + ": " + named + " is " + (what.empty() ? "" : what + ", ") +
+             "not a regular file";
+    }
+    case Outcome::kTooLarge:
+      return "not reading " + path + ": " + std::to_string(opened.size) + " bytes, more than the " +
+             std::to_string(hostkit::platform::DoorFileLimit(DoorFileKind::kDatabase)) +
+             " a puzzle file may hold";
+  }
+  if (const int error =
+          hostkit::platform::ReadDoorFile(opened.file, DoorFileKind::kDatabase, bytes, opened.size);
+      error != 0) {
+    bytes.clear();
+    if (error == EFBIG)
+      return "not reading " + path + ": more than the " +
+             std::to_string(hostkit::platform::DoorFileLimit(DoorFileKind::kDatabase)) +
+             " bytes a puzzle file may hold";
+    return Reason("cannot read", path, error);
+  }
   return "";
 }
 

@@ -2,6 +2,9 @@
 // reporting or ending, failures of standard operations, and the fatal start-up stop.
 #include "hostkit/input/error_trap.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "hostkit/call.h"
 #include "hostkit/failure.h"
@@ -223,6 +227,132 @@ TEST(FatalStop, WhenNobodyWatchesItIsLoggedAndTheCallerIsTold) {
                                         : "");
     const std::string told = "\r\nThis door is not set up correctly; the sysop has been told.\r\n";
     EXPECT_EQ(call.line().sent().rfind(told, 0), 0u) << call.line().sent();
+  }
+}
+
+// Standard error for one test: a pipe the test reads (a board's log), or a descriptor that
+// takes no write (closed, or a full disk). Put back afterwards.
+class StandardErrorAs {
+ public:
+  explicit StandardErrorAs(bool writable) : saved_(dup(STDERR_FILENO)) {
+    int ends[2] = {-1, -1};
+    if (writable && pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+      read_end_ = ends[0];
+      dup2(ends[1], STDERR_FILENO);
+      close(ends[1]);
+    } else {
+      const int no_writes = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      dup2(no_writes, STDERR_FILENO);
+      close(no_writes);
+    }
+  }
+  ~StandardErrorAs() {
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    if (read_end_ >= 0) close(read_end_);
+  }
+  StandardErrorAs(const StandardErrorAs&) = delete;
+  StandardErrorAs& operator=(const StandardErrorAs&) = delete;
+
+  std::string Text() const {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; read_end_ >= 0 && (n = read(read_end_, buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<size_t>(n));
+    return text;
+  }
+
+ private:
+  int saved_;
+  int read_end_ = -1;
+};
+
+// With the caller on a socket nobody watches the local screen: the report must land in the
+// error log, on standard error, or, when neither takes it, in the system's log, and the caller
+// hears that the sysop has been told only when one of them did.
+TEST(NobodyWatches, TheCallerHearsTheSysopWasToldOnlyWhenAReportLanded) {
+  struct Case {
+    const char* name;
+    bool log_writable;
+    bool stderr_writable;
+    // Whether the machine has a system logger, and whether it takes the report.
+    bool has_system_log;
+    bool system_log_takes;
+    bool told;
+    bool in_system_log;
+  };
+  for (const Case& c : {
+           Case{"log", true, false, true, true, true, false},
+           Case{"standard error", false, true, true, true, true, false},
+           Case{"system log", false, false, true, true, true, true},
+           Case{"a logger that is not there", false, false, true, false, false, false},
+           Case{"no system log at all", false, false, false, false, false, false},
+       }) {
+    SCOPED_TRACE(c.name);
+    testing_support::FakeCall call;
+    testing_support::PromptFixture prompts;
+    call.MakeRemote();
+    call.call().transport.kind = hostkit::TransportChoice::Kind::kSocket;
+    // A folder where the log should be: the log cannot be opened for writing.
+    if (!c.log_writable) std::filesystem::create_directory(prompts.log_path());
+    std::vector<std::string> system_log;
+    if (c.has_system_log)
+      call.call().platform.system_log = [&](const std::string& program,
+                                            const std::vector<std::string>& lines) {
+        if (!c.system_log_takes) return false;
+        for (const auto& line : lines) system_log.push_back(program + ": " + line);
+        return true;
+      };
+    const StandardErrorAs standard_error(c.stderr_writable);
+    Shared().GameBaseName = "TWINCLUE";
+
+    hostkit::ReportError(DoorFailure{53, 60120, "File: X.SCR"});
+
+    const std::string said = call.line().sent();
+    const std::string told = "\r\nThis door is not set up correctly; the sysop has been told.\r\n";
+    const std::string untold = "\r\nThis door is not set up correctly; please tell the sysop.\r\n";
+    EXPECT_EQ(said, c.told ? told : untold);
+    if (c.log_writable) {
+      EXPECT_EQ(prompts.LogText().rfind("HOSTKIT Error 53 in Line 60120 on ", 0), 0u);
+    }
+    if (c.stderr_writable) {
+      EXPECT_EQ(standard_error.Text().rfind("twinclue: Error 53 in Line 60120  Line 69\n", 0), 0u);
+    }
+    const std::vector<std::string> wanted = {"twinclue: Error 53 in Line 60120  Line 69",
+                                             "twinclue:   File: X.SCR"};
+    EXPECT_EQ(system_log, c.in_system_log ? wanted : std::vector<std::string>{});
+  }
+}
+
+// The caller's line before the end of the call stays two seconds before the closing screen
+// clears it, or until the caller presses a key, which is taken off the line.
+TEST(NobodyWatches, TheCallersLineStaysUntilReadOrAKey) {
+  for (bool key : {false, true}) {
+    SCOPED_TRACE(key);
+    testing_support::FakeCall call;
+    testing_support::PromptFixture prompts;
+    call.MakeRemote();
+    call.call().transport.kind = hostkit::TransportChoice::Kind::kSocket;
+    // No local screen either: no pause of the sysop's comes before the closing screen.
+    call.console().set_headless(true);
+    if (key) call.line().Receive("x", 0.5);
+    const int64_t start = call.clock().MonotonicNanos();
+
+    EXPECT_THROW(hostkit::FatalStop("Door configuration missing"), hostkit::CallEnded);
+
+    // The closing screen's three dots take three seconds; the hold comes before them.
+    const double seconds = static_cast<double>(call.clock().MonotonicNanos() - start) / 1e9;
+    if (key) {
+      EXPECT_GT(seconds, 3.4);
+      EXPECT_LT(seconds, 3.7);
+      EXPECT_FALSE(call.line().DataWaiting());
+    } else {
+      EXPECT_GT(seconds, 4.9);
+      EXPECT_LT(seconds, 5.2);
+    }
+    Screen caller;
+    caller.Feed(call.line().sent());
+    EXPECT_GT(caller.FindRow("Line 27Line 28 . . ."), 0);
   }
 }
 

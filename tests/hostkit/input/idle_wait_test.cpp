@@ -1,6 +1,7 @@
 // The one wait on the fake clock: a door waiting for a key sleeps until a time rule can change
-// something, and every rule still acts on its second, across midnight, when the wall clock is
-// set, and around pauses; what was printed is sent before any wait or pause.
+// something, and every rule still acts on its second, across midnight and around pauses, while a
+// clock that is set or a change of daylight saving moves none of them; what was printed is sent
+// before any wait or pause.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +47,7 @@ class Door {
     shared.TimeAllowedSeconds = allowed;
     shared.SoundEnabled = 1;
     shared.ShowClosingScreen = 0;
+    hostkit::StartTimeAllowance();
     hostkit::CheckTimeLeft();
     began = call.clock().MonotonicNanos();
   }
@@ -96,71 +98,79 @@ TEST(IdleWait, AKeyWaitSleepsFromMinuteToMinuteAndAnswersTheKeyAtOnce) {
 }
 
 // Every rule on its second: the warnings at 3, 2 and 1 minutes, the end below one minute, the
-// idle end after 300 seconds; at noon and across midnight.
+// idle end after 300 seconds; at noon, across midnight, and with the wall clock set or daylight
+// saving changing on the way, which neither ends the call sooner nor keeps it longer.
 TEST(IdleWait, EveryTimeRuleActsOnItsSecondWhileTheDoorSleeps) {
   struct Case {
     const char* name;
     int32_t start;
     int32_t allowed;
     std::vector<double> bells;
+    // The time of day the wall clock is set to this many seconds in; 0 for no change.
+    double set_after = 0;
+    int32_t set_to = 0;
   };
   const std::vector<Case> cases = {
       // 245 seconds: 239 left at 6 s (3 minutes), 179 at 66, 119 at 126, 59 at 186 (the end).
       {"time limit at noon", kNoon, 245, {6, 66, 126, 186}},
       {"time limit across midnight", kDay - 100, 245, {6, 66, 126, 186}},
+      {"time limit, summer time 20 s in", kNoon, 245, {6, 66, 126, 186}, 20, kNoon + 20 + 3600},
+      {"time limit, summer time over 20 s in",
+       kNoon,
+       245,
+       {6, 66, 126, 186},
+       20,
+       kNoon + 20 - 3600},
+      {"time limit, clock set back past the start",
+       kNoon,
+       245,
+       {6, 66, 126, 186},
+       10.25,
+       kNoon - 600},
       // An hour: the idle period runs out first, 300 seconds after the first poll.
       {"idle end at noon", kNoon, 3600, {300}},
       {"idle end across midnight", kDay - 150, 3600, {300}},
+      {"idle end, clock set back ten minutes", kNoon, 3600, {300}, 10.25, kNoon - 600},
+      {"idle end, clock set forward an hour", kNoon, 3600, {300}, 10.25, kNoon + 3600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Door door(c.start, c.allowed);
+    if (c.set_after > 0) door.call.clock().SetTimeOfDayAfter(c.set_after, c.set_to);
     EXPECT_TRUE(door.WaitUntilTheEnd());
     EXPECT_EQ(door.BellSeconds(), c.bells);
   }
 }
 
-// The wall clock set forward or back while the door sleeps: the wait ends at the change, and
-// the rules act on what the clock now says, as they did when the door looked every second.
-TEST(IdleWait, AClockSetWhileAsleepIsActedOnAtOnce) {
+// A caller typing every three seconds while the clock changes under the call: daylight saving
+// beginning or ending, the clock stepped back past the start, or forward by most of a day. Every
+// key is answered, nothing rings, and the minutes left are those of the time gone by.
+TEST(IdleWait, ACallerTypingThroughAClockChangeKeepsTheCall) {
   struct Case {
     const char* name;
-    int32_t set_to;         // the time of day the clock is set to, 10.25 s into the wait
-    bool ends;              // a time rule ends the call at the change
-    int16_t minutes_after;  // else the whole minutes left when the key comes
+    double set_after;
+    int32_t set_to;
   };
-  for (const Case& c : {
-           Case{"forward two minutes", kNoon + 130, false, 57},
-           // Idle for more than 300 seconds by the clock: the idle end, at once.
-           Case{"forward to 200 seconds left", kNoon + 3400, true, 0},
-           // Before the start: the rules count a day gone by, and the time is up.
-           Case{"back ten minutes", kNoon - 600, true, 0},
-       }) {
+  for (const Case& c : {Case{"summer time begins 20 s in", 20, kNoon + 20 + 3600},
+                        Case{"summer time ends 21 s in", 21, kNoon + 21 - 3600},
+                        Case{"clock stepped back past the start", 10.25, kNoon - 600},
+                        Case{"clock stepped forward 23 hours", 10.25, kNoon + 10 + 23 * 3600}}) {
     SCOPED_TRACE(c.name);
     Door door(kNoon, 3600);
     auto& call = door.call;
-    call.clock().SetTimeOfDayAfter(10.25, c.set_to);
-    call.line().Receive("k", 10.5);
-    std::string key;
-    bool ended = false;
+    call.clock().SetTimeOfDayAfter(c.set_after, c.set_to);
+    for (int key = 1; key <= 30; ++key) call.line().Receive("k", 3.0 * key);
+    int answered = 0;
     try {
-      key = hostkit::WaitKey();
+      while (answered < 30 && hostkit::WaitKey() == "K") ++answered;
     } catch (const hostkit::CallEnded&) {
-      ended = true;
     }
-    EXPECT_EQ(ended, c.ends);
-    std::vector<double> ends;
-    for (int64_t end : call.clock().wait_ends()) ends.push_back(door.At(end));
-    EXPECT_NE(std::find(ends.begin(), ends.end(), 10.25), ends.end());
-    if (c.ends) {
-      // A warning may ring before the end's own bell: all of them at the change.
-      ASSERT_FALSE(door.bells->rung_at.empty());
-      for (int64_t rung : door.bells->rung_at) EXPECT_DOUBLE_EQ(door.At(rung), 10.25);
-    } else {
-      EXPECT_EQ(key, "K");
-      EXPECT_EQ(Shared().MinutesLeft, c.minutes_after);
-      EXPECT_TRUE(door.bells->rung_at.empty());
-    }
+    EXPECT_EQ(answered, 30);
+    EXPECT_DOUBLE_EQ(door.At(call.clock().MonotonicNanos()), 90);
+    EXPECT_TRUE(door.bells->rung_at.empty());
+    hostkit::CheckTimeLeft();
+    EXPECT_EQ(Shared().SecondsLeft, 3510);
+    EXPECT_EQ(Shared().MinutesLeft, 58);
   }
 }
 
@@ -217,10 +227,10 @@ TEST(IdleWait, TheFirstEmptyPollAfterActivityDoesNotWait) {
   EXPECT_EQ(call.clock().waits(), 0);
   hostkit::ReleaseTimeSlice();
   EXPECT_EQ(call.clock().waits(), 1);
-  // To the next change of the minutes left: 3600 left now, 3599 in one second.
-  EXPECT_EQ(call.clock().last_wait().wall_seconds, 1);
+  // To the next change of the minutes left: 3600 left now, 3599 in one second; then a minute on.
+  EXPECT_EQ(call.clock().last_wait().until_nanos, door.began + kSecond);
   hostkit::ReleaseTimeSlice();
-  EXPECT_EQ(call.clock().last_wait().wall_seconds, 60);
+  EXPECT_EQ(call.clock().last_wait().until_nanos, door.began + 61 * kSecond);
 }
 
 // A serial line whose carrier shows only on its modem lines: the door asleep for a key looks at

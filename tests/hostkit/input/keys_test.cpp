@@ -135,24 +135,27 @@ TEST(PollKey, LineInputKeepsTheCaseRule) {
 TEST(PollKey, IdlePeriodStartsAtThePollAfterAKey) {
   FakeCall call;
   auto& shared = Shared();
+  const auto& time = call.call().time;
+  const auto now_second = [&call] { return call.clock().MonotonicNanos() / 1'000'000'000; };
+  call.clock().AdvanceSeconds(10);
   EXPECT_EQ(PollKey(), "");
-  EXPECT_EQ(shared.IdleSinceSeconds, call.clock().SecondsOfDay());
+  EXPECT_EQ(time.idle_since_second, now_second());
 
   // Once the inactivity check has armed the timer, the period's start stays put.
   shared.IdleTimerArmed = 1;
-  const int32_t began = shared.IdleSinceSeconds;
+  const int64_t began = time.idle_since_second;
   call.clock().AdvanceSeconds(30);
   EXPECT_EQ(PollKey(), "");
-  EXPECT_EQ(shared.IdleSinceSeconds, began);
+  EXPECT_EQ(time.idle_since_second, began);
 
   call.console().Type("k");
   call.clock().AdvanceSeconds(30);
   EXPECT_EQ(PollKey(), "K");
   EXPECT_EQ(shared.IdleTimerArmed, 0);
-  EXPECT_EQ(shared.IdleSinceSeconds, began);
+  EXPECT_EQ(time.idle_since_second, began);
   call.clock().AdvanceSeconds(5);
   PollKey();
-  EXPECT_EQ(shared.IdleSinceSeconds, call.clock().SecondsOfDay());
+  EXPECT_EQ(time.idle_since_second, now_second());
 }
 
 TEST(PollKey, GivesUpTheTimeSliceOnlyUnderAMultitasker) {

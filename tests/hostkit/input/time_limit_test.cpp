@@ -1,6 +1,7 @@
-// The caller's time on the fake clock: the seconds and minutes left across midnight, the status
-// bar on row 25 as the sysop sees it, the warnings at 3, 2 and 1 minutes and the end below one,
-// the idle end after 300 seconds, and the places that run the time check.
+// The caller's time on the fake clock: the seconds and minutes left as elapsed time (across
+// midnight, past a day), the status bar on row 25 as the sysop sees it, the warnings at 3, 2 and
+// 1 minutes and the end below one, the idle end after 300 seconds, and the places that run the
+// time check.
 #include "hostkit/input/time_check.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ using testing_support::Screen;
 using testing_support::TimedSpeaker;
 
 constexpr int32_t kNoon = 12 * 3600;
+constexpr int64_t kSecond = 1'000'000'000;
 const std::string kTimeUp = "Your time is up, goodbye";
 const std::string kIdle = "No key for five minutes";
 const std::string kF8("\0\x42", 2);
@@ -75,12 +77,15 @@ class TimeLimit : public ::testing::Test {
     shared.TimeAllowedSeconds = allowed;
     shared.MinutesLeft = 0;
     shared.LastWarnedMinutes = 0;
+    hostkit::StartTimeAllowance();
   }
 
-  // Moves the clock to the moment with this many seconds of the allowance left.
+  // Lets the time run on to the moment with this many seconds of the allowance left.
   void LeaveSeconds(int32_t left) {
-    const auto& shared = Shared();
-    call.clock().SetTimeOfDay((shared.StartSeconds + shared.TimeAllowedSeconds - left) % 86400);
+    const int64_t at =
+        (call.call().time.start_second + Shared().TimeAllowedSeconds - left) * kSecond;
+    ASSERT_GE(at, call.clock().MonotonicNanos());
+    call.clock().Advance(at - call.clock().MonotonicNanos());
   }
 
   double Now() { return static_cast<double>(call.clock().MonotonicNanos()) / 1e9; }
@@ -108,26 +113,51 @@ class TimeLimit : public ::testing::Test {
   TimedSpeaker* bells = nullptr;
 };
 
-TEST_F(TimeLimit, SecondsLeftCountAcrossMidnight) {
+// Elapsed time, whatever the time of day: midnight on the way, and an allowance of more than a
+// day, which still runs out (100,000 seconds from noon leave 13,600 after a day, not 100,000).
+TEST_F(TimeLimit, SecondsLeftAreTheAllowanceLessTheTimeGoneBy) {
   struct Case {
     int32_t start;
     int32_t allowed;
-    int32_t now;
+    int32_t elapsed;
     int32_t seconds_left;
     int16_t minutes_left;
   };
-  for (const Case& c : {Case{kNoon, 3600, Clock(12, 0, 45), 3555, 59},
-                        Case{Clock(23, 59, 0), 600, Clock(0, 1, 0), 480, 8},
-                        Case{Clock(23, 59, 0), 600, Clock(23, 59, 30), 570, 9},
-                        Case{Clock(23, 0, 0), 7200, Clock(0, 30, 0), 1800, 30}}) {
-    SCOPED_TRACE(c.now);
+  for (const Case& c :
+       {Case{kNoon, 3600, 45, 3555, 59}, Case{Clock(23, 59, 0), 600, 120, 480, 8},
+        Case{Clock(23, 59, 0), 600, 30, 570, 9}, Case{Clock(23, 0, 0), 7200, 5400, 1800, 30},
+        Case{kNoon, 100000, 1439 * 60, 13660, 227}, Case{kNoon, 100000, 1440 * 60, 13600, 226},
+        Case{kNoon, 100000, 1441 * 60, 13540, 225}}) {
+    SCOPED_TRACE(testing::Message() << c.start << " + " << c.elapsed);
     StartAt(c.start, c.allowed);
-    call.clock().SetTimeOfDay(c.now);
+    call.clock().AdvanceSeconds(c.elapsed);
     CheckTimeLeft();
     EXPECT_EQ(Shared().SecondsLeft, c.seconds_left);
     EXPECT_EQ(Shared().MinutesLeft, c.minutes_left);
   }
   EXPECT_TRUE(bells->rung_at.empty());
+}
+
+// A caller allowed more than a day who presses a key every few minutes: the time still runs
+// out, with the warnings on the way, after 100,000 seconds less the last minute.
+TEST_F(TimeLimit, AnAllowanceOverADayRunsOutForACallerWhoKeepsTyping) {
+  call.MakeRemote();
+  StartAt(kNoon, 100000);
+  const int64_t began = call.clock().MonotonicNanos();
+  for (int key = 1; key <= 600; ++key) call.line().Receive("k", 200.0 * key);
+  int keys = 0;
+  EXPECT_TRUE(Ends([&keys] {
+    for (;;) {
+      hostkit::WaitKey();
+      ++keys;
+    }
+  }));
+  EXPECT_EQ(keys, 499);
+  ASSERT_EQ(bells->rung_at.size(), 4u);
+  // Less than a minute left at 99,941 seconds; the end's bell rings there.
+  EXPECT_EQ(bells->rung_at.back() - began, int64_t{99941} * kSecond);
+  EXPECT_EQ(Occurrences(call.line().sent(), kTimeUp), 1);
+  EXPECT_EQ(call.line().sent().find(kIdle), std::string::npos);
 }
 
 TEST_F(TimeLimit, BarEndsInTheMinutesAtTheCallersWidth) {
@@ -281,7 +311,8 @@ TEST_F(TimeLimit, LessThanAMinuteWithoutPassingZeroStillEnds) {
       CheckTimeLeft();
       ASSERT_EQ(fresh.line().sent().find(kTimeUp), std::string::npos);
     }
-    fresh.clock().SetTimeOfDay(Shared().StartSeconds + c.allowed - c.left);
+    const int64_t at = (fresh.call().time.start_second + c.allowed - c.left) * kSecond;
+    fresh.clock().Advance(at - fresh.clock().MonotonicNanos());
     const double before = static_cast<double>(fresh.clock().MonotonicNanos()) / 1e9;
     EXPECT_TRUE(Ends([] { CheckTimeLeft(); }));
     const double paused = static_cast<double>(fresh.clock().MonotonicNanos()) / 1e9 - before;
@@ -398,13 +429,16 @@ TEST_F(TimeLimit, IdlePeriodStartsAgainAfterEachKey) {
   EXPECT_EQ(call.line().sent().find(kIdle), std::string::npos);
 }
 
+// The time of day as the clock shows it; the time in the door as it has gone by, whatever the
+// clock was set to meanwhile.
 TEST_F(TimeLimit, ClockQueries) {
   StartAt(Clock(23, 59, 0), 3600);
-  call.clock().SetTimeOfDay(Clock(0, 1, 30));
+  call.clock().AdvanceSeconds(150);
   EXPECT_EQ(hostkit::ClockSeconds(), 90.0f);
   EXPECT_EQ(hostkit::TimeInDoor(), "00:02:30");
   call.clock().SetTimeOfDay(Clock(12, 34, 56));
   EXPECT_EQ(hostkit::ClockSeconds(), 45296.0f);
+  EXPECT_EQ(hostkit::TimeInDoor(), "00:02:30");
 }
 
 }  // namespace

@@ -20,6 +20,11 @@ struct HighlightCase {
   std::string expected;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const HighlightCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class Highlighting : public ::testing::TestWithParam<HighlightCase> {};
 
 TEST_P(Highlighting, ColoursEachSectionAndRestores) {

@@ -14,6 +14,11 @@ struct Case {
   std::string bytes;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class CursorModelAgrees : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CursorModelAgrees, WithTerminal) {

@@ -33,6 +33,11 @@ struct Case {
   Keys after_wait{};  // keys that appear once nothing more has come for 60 ms
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class Decodes : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Decodes, BytesIntoKeys) {

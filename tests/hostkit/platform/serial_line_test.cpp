@@ -184,6 +184,26 @@ TEST(SerialLine, ADeviceWithoutModemLinesLosesCarrierWhenItHangsUp) {
   EXPECT_TRUE(line->CarrierLost());
 }
 
+// The modem hangs up behind keys the line holds already: carrier is lost at once, and the keys
+// stay readable in their order.
+TEST(SerialLine, AHangUpBehindKeysStillHeldIsCarrierLoss) {
+  DevicePty pty;
+  ASSERT_GE(pty.slave, 0);
+  std::string reason;
+  auto line = SerialLine::Open(pty.device, 0, reason);
+  ASSERT_NE(line, nullptr) << reason;
+  ASSERT_EQ(write(pty.master, "abc", 3), 3);
+  pollfd p{pty.slave, POLLIN, 0};
+  ASSERT_GT(poll(&p, 1, 1000), 0);
+  ASSERT_TRUE(line->DataWaiting());
+  EXPECT_EQ(line->ReadByte(), 'a');
+  EXPECT_FALSE(line->CarrierLost());
+  close(pty.master);
+  pty.master = -1;
+  EXPECT_TRUE(line->CarrierLost());
+  EXPECT_EQ(Drain(*line), "bc");
+}
+
 TEST(SerialLine, AnAdoptedDescriptorGetsItsFlagsBackAndStaysOpen) {
   DevicePty pty;
   ASSERT_GE(pty.slave, 0);

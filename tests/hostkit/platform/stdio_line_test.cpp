@@ -1,6 +1,6 @@
 // The caller on standard input and output: raw mode on the board's cooked pty and back, line
-// ends, the ways a caller goes (end of input, a hung-up pty, a closed reader, SIGHUP), and the
-// built program played on a board-like pty.
+// ends, the ways a caller goes (end of input, a hung-up pty, a closed reader, SIGHUP, a hang-up
+// behind keys typed ahead), and the built program played on a board-like pty.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -166,6 +168,42 @@ TEST(StdioLine, AHungUpPtyAndAClosedReaderAreCarrierLoss) {
   }
 }
 
+// A caller who typed ahead and hung up is gone at once, though the keys are still held: the pty
+// the board closed, the pipe whose writer closed. The keys stay readable in their order; ending
+// the call is the key poll's business.
+TEST(StdioLine, AHangUpBehindKeysStillHeldIsCarrierLoss) {
+  {
+    SCOPED_TRACE("pty");
+    BoardPty pty;
+    ASSERT_GE(pty.slave, 0);
+    StdioLine line(pty.slave, pty.slave);
+    ASSERT_EQ(write(pty.master, "abc", 3), 3);
+    ASSERT_TRUE(Readable(pty.slave, 1000));
+    ASSERT_TRUE(line.DataWaiting());
+    EXPECT_EQ(line.ReadByte(), 'a');
+    EXPECT_FALSE(line.CarrierLost());
+    close(pty.master);
+    pty.master = -1;
+    EXPECT_TRUE(line.CarrierLost());
+    EXPECT_EQ(Drain(line), "bc");
+  }
+  {
+    SCOPED_TRACE("pipe");
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    StdioLine line(in[0], STDOUT_FILENO);
+    ASSERT_EQ(write(in[1], "abc", 3), 3);
+    ASSERT_TRUE(line.DataWaiting());
+    EXPECT_EQ(line.ReadByte(), 'a');
+    EXPECT_FALSE(line.CarrierLost());
+    close(in[1]);
+    EXPECT_TRUE(line.CarrierLost());
+    EXPECT_EQ(line.InputFd(), -1);
+    EXPECT_EQ(Drain(line), "bc");
+    close(in[0]);
+  }
+}
+
 TEST(StdioLine, SighupIsCarrierLossAndDroppingTheLineClosesIt) {
   int in[2];
   int out[2];
@@ -202,9 +240,11 @@ class StdioDoor : public ::testing::Test {
 
   // The door on the pty, which is its controlling terminal unless told otherwise.
   void Start(bool controlling = true, bool input_at_end = false,
-             std::vector<std::string> args = {"TWINCLUE.CFG", "STDIO"}) {
+             std::vector<std::string> args = {"TWINCLUE.CFG", "STDIO"},
+             std::vector<std::pair<std::string, std::string>> environment = {}) {
     DoorLaunch launch;
     launch.args = std::move(args);
+    launch.environment = std::move(environment);
     launch.stdin_fd = input_at_end ? -1 : pty_.slave;
     launch.stdout_fd = pty_.slave;
     launch.stderr_fd = pty_.slave;
@@ -251,6 +291,33 @@ TEST_F(StdioDoor, ABoardsCookedPtyPlaysAPuzzleToTheEnd) {
 // As ENiGMA runs doors: no command word, only DOOR32.SYS with telnet and handle -1, the door on
 // the caller's pty. The caller gets the door's screens and nothing of the sysop's local screen:
 // no scroll region, no status row, no terminal reset.
+// WWIV relays the door's pty only while the door runs: it stops reading once the door has
+// exited. The reader here does the same: every 50 ms it looks first whether the door has ended,
+// and only then at what the pty has; the closing screen's last colour reset and line end must
+// still reach it. The sanitizers' leak check at exit would hold the door back long enough to
+// hide the loss, so this door leaves without it, as quickly as the release program does.
+TEST_F(StdioDoor, AReaderThatStopsAtTheDoorsExitStillGetsTheLastBytes) {
+  Start(true, false, {"TWINCLUE.CFG", "STDIO"}, {{"ASAN_OPTIONS", "detect_leaks=0"}});
+  ASSERT_TRUE(testing_support::PlayOnePuzzle(session_, caller_, folder_));
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << caller_.screen().Text();
+    usleep(50'000);
+    if (door_.Reap()) break;
+    while (Readable(pty_.master, 0) && caller_.Take()) {
+    }
+  }
+  ASSERT_TRUE(WIFEXITED(door_.status())) << door_.status();
+  const std::string& bytes = caller_.received();
+  ASSERT_NE(bytes.find("T W I N"), std::string::npos);
+  // The dots, then white on black and the line end that follows them.
+  const std::string last = " .\x1b[0;37;40m\r\n";
+  ASSERT_GE(bytes.size(), last.size());
+  EXPECT_EQ(bytes.substr(bytes.size() - last.size()), last)
+      << testing::PrintToString(bytes.substr(bytes.size() - std::min<size_t>(bytes.size(), 40)));
+  EXPECT_EQ(caller_.screen().CursorColumn(), 1);
+}
+
 TEST_F(StdioDoor, Door32WithoutASocketSendsTheCallerNoLocalScreen) {
   Start(/*controlling=*/true, /*input_at_end=*/false, {"TWINCLUE.CFG"});
   ASSERT_TRUE(testing_support::PlayOnePuzzle(session_, caller_, folder_));
@@ -279,6 +346,43 @@ TEST_F(StdioDoor, HangUpDuringTheClosingScreenEndsTheCallWithoutTheRest) {
   })) << caller_.screen().Text();
   HangUp();
   ExpectEndedWell();
+}
+
+// The board relays the caller's keys through a pipe. The caller types ahead and goes while the
+// door is busy (stopped here, so that the keys and the end arrive together): the door sees the
+// pipe's end with the keys still queued and ends the call without acting on them.
+TEST_F(StdioDoor, AHangUpBehindQueuedKeysIsSeenAtOnce) {
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  const std::string scores_before = testing_support::ReadWhole(folder_.path() / "TWINCLUE.SCR");
+  DoorLaunch launch;
+  launch.args = {"TWINCLUE.CFG", "STDIO"};
+  launch.stdin_fd = keys[0];
+  launch.stdout_fd = pty_.slave;
+  launch.stderr_fd = pty_.slave;
+  door_.Start(launch, folder_.path());
+  close(keys[0]);
+  close(pty_.slave);
+  pty_.slave = -1;
+  ASSERT_TRUE(session_.WaitFor(caller_, [](const Screen& s) {
+    return testing_support::Shows(s, "Do you want instructions");
+  })) << caller_.screen().Text();
+  // Enter declines the instructions; typed again if the door's flush of type-ahead took it.
+  bool at_guess = false;
+  for (int attempt = 0; attempt < 5 && !at_guess; ++attempt) {
+    ASSERT_EQ(write(keys[1], "\r", 1), 1);
+    at_guess = session_.WaitFor(caller_, testing_support::AtGuess, 3000);
+  }
+  ASSERT_TRUE(at_guess) << caller_.screen().Text();
+  // A quit typed ahead would record a game.
+  kill(door_.pid(), SIGSTOP);
+  EXPECT_EQ(write(keys[1], "q\r", 2), 2);
+  close(keys[1]);
+  kill(door_.pid(), SIGCONT);
+  ExpectEndedWell();
+  EXPECT_FALSE(testing_support::Shows(caller_.screen(), "play again")) << caller_.screen().Text();
+  EXPECT_FALSE(testing_support::Shows(caller_.screen(), "score list")) << caller_.screen().Text();
+  EXPECT_EQ(testing_support::ReadWhole(folder_.path() / "TWINCLUE.SCR"), scores_before);
 }
 
 TEST_F(StdioDoor, NoControllingTerminalAndInputAtEndOfFileEndsAtOnce) {

@@ -2,13 +2,16 @@
 // of its parts, either one turned off by an empty name, and a bulletin that cannot be written.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "hostkit/failure.h"
 #include "hostkit/scores/bulletins.h"
+#include "hostkit/scores/record_game.h"
 #include "hostkit/scores/score_file.h"
 #include "tests/support/score_fixture.h"
 
@@ -119,6 +122,75 @@ TEST_F(Bulletins, UnwritablePathIsAFailureOfTheScoreModule) {
     EXPECT_GE(failure.location, 61000);
     EXPECT_LT(failure.location, 62000);
   }
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Bulletin names from a table that someone else may have written (a group member of a shared
+// door folder, another user) name files in the door folder only; from the door's own table any
+// name is the sysop's.
+TEST(BulletinTrust, NamesFromATableOthersMayWriteStayInTheDoorFolder) {
+  struct Case {
+    const char* what;
+    unsigned mode;
+    bool other_owner;
+    std::string name;
+    bool refused;
+  };
+  testing_support::ScoreFixture fixture;
+  const fs::path was = fs::current_path();
+  fs::current_path(fixture.dir());
+  const std::string victim = fixture.dir() + "/home/.bashrc";
+  fs::create_directories(fixture.dir() + "/home");
+  fs::create_directories(fixture.dir() + "/sub");
+  fs::create_directory_symlink(fixture.dir() + "/home", fixture.dir() + "/linked");
+  const std::vector<Case> cases = {
+      {"door's own table", 0644, false, victim, false},
+      {"group-writable, plain name", 0664, false, "BULL.TXT", false},
+      {"group-writable, subfolder", 0664, false, "SUB\\BULL.TXT", false},
+      {"group-writable, absolute", 0664, false, victim, true},
+      {"writable by all, absolute", 0646, false, victim, true},
+      {"group-writable, up and out", 0664, false, "..\\BULL.TXT", true},
+      {"group-writable, up and back", 0664, false, "sub/../BULL.TXT", true},
+      {"group-writable, drive", 0664, false, "C:\\BULL.TXT", true},
+      {"group-writable, through a link", 0664, false, "linked/.bashrc", true},
+      {"another user's, absolute", 0644, true, victim, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.other_owner && geteuid() != 0) continue;
+    testing_support::WriteBytes(victim, "export SAFE=1\n");
+    ScoreFileTexts texts;
+    texts.plain_bulletin = c.name;
+    texts.title = "rm -rf ~";
+    fixture.WriteScoreFile(texts, {Rec("50", "JOHN DOE")});
+    ASSERT_EQ(chmod(fixture.score_path().c_str(), c.mode), 0);
+    if (c.other_owner) {
+      ASSERT_EQ(chown(fixture.score_path().c_str(), 65534, 65534), 0);
+    }
+    const std::string table = FileBytes(fixture.score_path());
+    fixture.call.shared().CallerScore = 70;
+    try {
+      hostkit::StoreGameResult();
+      EXPECT_FALSE(c.refused);
+    } catch (const hostkit::DoorFailure& failure) {
+      EXPECT_TRUE(c.refused) << failure.detail;
+      EXPECT_EQ(failure.error_number, hostkit::kErrPermissionDenied);
+      EXPECT_TRUE(failure.detail.starts_with("File: " + fixture.score_path() + " "))
+          << failure.detail;
+      EXPECT_NE(failure.detail.find(c.name), std::string::npos) << failure.detail;
+      EXPECT_EQ(FileBytes(fixture.score_path()), table);
+    }
+    EXPECT_EQ(FileBytes(victim) == "export SAFE=1\n", c.refused || c.name != victim);
+    if (c.other_owner) {
+      ASSERT_EQ(chown(fixture.score_path().c_str(), 0, 0), 0);
+    }
+  }
+  fs::current_path(was);
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST_F(LeaderList, ReadsTheTableWhenNotReadYet) {
 }
 
 // Names from drop files are the callers' own text: a colour code in one shows as the text it
-// is, control bytes as '?', and a name too long for its column is cut to it, so that the score
+// is, control bytes as '?', and a long name is cut to what the table holds, so that the score
 // and the columns after it stay where they are and no row wraps.
 TEST_F(LeaderList, NamesShowAsTextCutToTheirColumn) {
   struct Case {
@@ -192,7 +192,7 @@ TEST_F(LeaderList, NamesShowAsTextCutToTheirColumn) {
         Case{"ROB\x9B"
              "1m",
              "ROB?1m"},
-        Case{alias, alias.substr(0, 38)}}) {
+        Case{alias, alias.substr(0, 30)}}) {
     testing_support::ScoreFixture fresh;
     fresh.call.shared().ExtraScoreCount = 2;
     fresh.prompts.SetLine(13, "[any key]");
@@ -209,6 +209,27 @@ TEST_F(LeaderList, NamesShowAsTextCutToTheirColumn) {
     EXPECT_EQ(seen.At(kFirstTableRow, 12).foreground, 10) << c.shown;
     EXPECT_EQ(seen.Row(kFirstTableRow + 1).substr(0, 10), Blanks(6) + " 2. ") << seen.Text();
   }
+}
+
+// The table is a file others may have written: the previous leader's name and score and every
+// row's score and extra columns reach the caller with control bytes as '?', as names do.
+TEST_F(LeaderList, TableTextsShowControlBytesAsText) {
+  fixture.call.shared().ExtraScoreCount = 2;
+  ScoreFileTexts texts;
+  texts.previous_leader = Rec("1\x1b[2J", "OLD\aKING\x1b]2;X");
+  Show({Rec("5\x1b[2J", "ANN", "\a7",
+            "\x9b"
+            "8")},
+       texts);
+  EXPECT_NE(screen.Row(kLeaderRow).find("Last leader: OLD?KING?]2;X with 1?[2J"), std::string::npos)
+      << screen.Text();
+  EXPECT_EQ(screen.Row(kFirstTableRow),
+            Blanks(6) + " 1. ANN" + Blanks(32) + "5?[2J" + Blanks(9) + "?7" + Blanks(9) + "?8")
+      << screen.Text();
+  const std::string& sent = fixture.call.line().sent();
+  EXPECT_EQ(sent.find("\x1b]"), std::string::npos);
+  EXPECT_EQ(sent.find('\a'), std::string::npos);
+  EXPECT_EQ(sent.find('\x9b'), std::string::npos);
 }
 
 }  // namespace

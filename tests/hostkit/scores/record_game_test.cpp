@@ -3,14 +3,17 @@
 // games have changed it since this node last read it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "hostkit/failure.h"
 #include "hostkit/input/error_trap.h"
 #include "hostkit/output/output.h"
 #include "hostkit/scores/file_layer.h"
 #include "hostkit/scores/record_game.h"
 #include "hostkit/scores/score_file.h"
+#include "hostkit/util/strings.h"
 #include "tests/support/score_fixture.h"
 #include "tests/support/screen.h"
 
@@ -124,6 +127,76 @@ TEST_F(RecordGame, OtherNodesGameMovedTheCallersRow) {
                                 Rec("70", "JOHN DOE", " 3", " 4", 2, kToday)}));
 }
 
+// The same name on two nodes: the other node's game, recorded after this call read the entry,
+// is counted as well as this one's, whichever score stays.
+TEST_F(RecordGame, GamesPlayedAreCountedFromTheTableAsItIsWhenTheGameIsRecorded) {
+  for (const int score : {50, 70}) {
+    SCOPED_TRACE(score);
+    texts.line1 = " 1, 1, 0, 2, 1, 0, 0,";
+    fixture.WriteScoreFile(texts, {Rec("60", "JOHN DOE", " 1", " 1", 1)});
+    hostkit::LoadCallerScore();
+    ASSERT_EQ(fixture.scores().CallerPlayCount, 1);
+    // The other node's game of the same name.
+    fixture.WriteScoreFile(texts, {Rec("60", "JOHN DOE", " 1", " 1", 2)});
+    Record(score, "N");
+    EXPECT_EQ(hostkit::util::GetField(FileRows()[0], ",", 9), "3");
+    EXPECT_EQ(fixture.scores().CallerPlayCount, 3);
+  }
+}
+
+// Line 1 as a hand or a fault may leave it: every finished game still reaches the table, with
+// the rows in use taken as the nearest count the table can have; a number too large to hold
+// is a failure that names the file and its line.
+TEST_F(RecordGame, ALineOneOutOfRangeStillRecordsTheGameOrIsRefusedNamingTheLine) {
+  struct Case {
+    const char* line1;
+    int16_t rows_after;
+  };
+  for (const Case& c : {Case{" 1, 1, 0, 2,-1, 0, 0,", 1}, Case{" 1, 1, 0, 2,-32768, 0, 0,", 1},
+                        Case{" 1, 1, 0, 2, 99, 0, 0,", 12}, Case{" 7, 1, 0, 2, 1, 0, 0,", 2},
+                        Case{"-3, 1, 0, 2, 1, 0, 0,", 2}}) {
+    SCOPED_TRACE(c.line1);
+    texts.line1 = c.line1;
+    fixture.WriteScoreFile(texts, {Rec("90", "ANN")});
+    fixture.scores().CallerScoreSlot = 0;
+    fixture.scores().CallerPlayCount = 0;
+    Record(50, "N");
+    const auto rows = FileRows();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), Rec("50", "JOHN DOE", " 3", " 4", 1, kToday)),
+              rows.end())
+        << testing::PrintToString(rows);
+    EXPECT_EQ(fixture.scores().ScoreEntryCount, c.rows_after);
+  }
+  texts.line1 = " 1, 1, 0, 2, 99999, 0, 0,";
+  fixture.WriteScoreFile(texts, {Rec("90", "ANN")});
+  try {
+    hostkit::ReadScoreFile(fixture.score_path());
+    ADD_FAILURE() << "read";
+  } catch (const hostkit::DoorFailure& failure) {
+    EXPECT_EQ(failure.detail,
+              "File: " + fixture.score_path() + " has a number on line 1 beyond what it can hold");
+  }
+}
+
+// A table just under the size the door reads, which the game's row would push over it, is left
+// as it was with a failure naming it: the door never writes a table it would then refuse.
+TEST_F(RecordGame, ATableThatWouldGrowPastWhatTheDoorReadsIsLeftAsItWas) {
+  texts.line1 = " 1, 1, 0, 2, 0, 0, 0,";
+  texts.footer = std::string(1024 * 1024 - 700, 'F');
+  fixture.WriteScoreFile(texts, {});
+  const std::string before = FileBytes(fixture.score_path());
+  fixture.call.shared().UserName = std::string(30, 'Z');
+  fixture.call.shared().ExtraScoreValue3 = std::string(200, '9');
+  try {
+    hostkit::StoreGameResult();
+    ADD_FAILURE() << "written";
+  } catch (const hostkit::DoorFailure& failure) {
+    EXPECT_NE(failure.detail.find("would grow beyond 1048576 bytes"), std::string::npos)
+        << failure.detail;
+  }
+  EXPECT_EQ(FileBytes(fixture.score_path()), before);
+}
+
 // A game that fell out of a full table leaves the caller's record in the spare row; the next,
 // better game must still get into the table.
 TEST_F(RecordGame, CallerWhoDroppedOutGetsInWithABetterGame) {
@@ -160,7 +233,8 @@ TEST_F(RecordGame, LeaderModeUsesTheLeaderFile) {
   EXPECT_EQ(shared.ScoreOrder, 0);
   hostkit::ReadScoreFile(leader_path);
   EXPECT_EQ(fixture.scores().ScoreTable[1], Rec("10", "ANN"));
-  EXPECT_EQ(fixture.scores().ScoreTable[2], Rec("20", "JOHN DOE", " 3", " 4", 1, kToday));
+  // The entry's one game played and this one.
+  EXPECT_EQ(fixture.scores().ScoreTable[2], Rec("20", "JOHN DOE", " 3", " 4", 2, kToday));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // recording games at once end with the table the same games give one after another, while
 // readers never see a torn file; and a write stopped or failed at any step leaves every file
 // either as it was or as it was to become.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -54,6 +56,18 @@ int Wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Waits until no process holds a lock on the file (when there is one).
+void WaitUntilUnlocked(const char* path) {
+  const int fd = open(path, O_RDWR | O_CLOEXEC);
+  if (fd < 0) return;
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  while (fcntl(fd, F_OFD_SETLKW, &whole) != 0 && errno == EINTR) {
+  }
+  close(fd);
+}
+
 // The call of one node: the game's settings, the score file and bulletins in the working
 // folder, the test's prompt-text file.
 class NodeCall {
@@ -71,6 +85,11 @@ class NodeCall {
     shared.PromptFilePath = prompt_path;
     shared.DefaultScoreRecord = testing_support::kPlaceholder;
     shared.UserName = name;
+    // The other nodes are real processes, and the fake clock would run ahead of them: before
+    // each request for the recording lock the node waits in real time until it is free.
+    call_.call().scores.files.at_step = [](hostkit::FileStep step) {
+      if (step == hostkit::FileStep::kLock) WaitUntilUnlocked("TWINCLUE.SCR.LCK");
+    };
   }
   testing_support::FakeCall& call() { return call_; }
 

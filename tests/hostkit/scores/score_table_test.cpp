@@ -38,6 +38,11 @@ struct MergeCase {
   int16_t want_slot;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const MergeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 std::string Today(const std::string& score, const std::string& name, const std::string& extra1,
                   const std::string& extra2, int plays) {
   return Rec(score, name, extra1, extra2, plays, kToday);
@@ -361,6 +366,11 @@ struct LineOneCase {
   int16_t order_after;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const LineOneCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class LineOne : public ::testing::TestWithParam<LineOneCase> {};
 
 TEST_P(LineOne, ReadsItsItems) {
@@ -448,22 +458,19 @@ TEST(ScoreFile, ShortFileIsInputPastEnd) {
   }
 }
 
-// A count past the table is outside what the file may hold: it ends the call with a report
-// instead of running past the table.
-TEST(ScoreFile, CountBeyondTheTableIsAnIndexFailure) {
+// A count past the table is read as the table's rows: the merge stays inside the table, and
+// the new caller's row is the spare one that the ranking drops when it is last.
+TEST(ScoreFile, CountBeyondTheTableIsReadAsTheTablesRows) {
   testing_support::ScoreFixture fixture;
   ScoreFileTexts texts;
   texts.line1 = " 1, 1, 0, 2, 13, 0, 0,";
   fixture.WriteScoreFile(texts, {});
   hostkit::ReadScoreFile(fixture.score_path());
+  EXPECT_EQ(fixture.scores().ScoreEntryCount, 12);
   fixture.scores().CallerPlayCount = 1;
   fixture.call.shared().UserName = "NEW";
-  try {
-    hostkit::UpdateScoreTable();
-    FAIL() << "merged into row 14";
-  } catch (const hostkit::DoorFailure& failure) {
-    EXPECT_EQ(failure.error_number, 9);
-  }
+  hostkit::UpdateScoreTable();
+  EXPECT_EQ(fixture.scores().ScoreEntryCount, 12);
 }
 
 // A sysop's number too large for its field is the overflow failure the other items give, not

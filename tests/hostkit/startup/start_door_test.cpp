@@ -19,6 +19,7 @@
 #include "hostkit/failure.h"
 #include "hostkit/input/error_trap.h"
 #include "hostkit/input/file_checks.h"
+#include "hostkit/input/keys.h"
 #include "hostkit/machine.h"
 #include "hostkit/prompt_file.h"
 #include "hostkit/random.h"
@@ -503,8 +504,16 @@ TEST(CommandLine, SplitsIntoWords) {
       {{"  ", " door.cfg ", "//LOCAL//  /", "  STDIO"}, {"DOOR.CFG", "LOCAL", "STDIO"}},
       {{}, {}},
       {{"", " "}, {}},
+      // Every word's text is cleaned of control characters, as a drop file's names are: an
+      // escape sequence in a name must not reach the sysop's terminal.
+      {{"door.cfg", "LOCAL", "NAME:X\x1b]2;PWNED\aY"}, {"DOOR.CFG", "LOCAL", "NAME:X]2;PWNEDY"}},
+      {{"do\x1b[2Jor.cfg", "DROP:/SRV/\x9b\x7f\tDOOR.SYS", "\x1b"},
+       {"DO[2JOR.CFG",
+        "DROP:/SRV/\x9b"
+        "DOOR.SYS"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
     hostkit::StartInputs inputs;
     hostkit::SplitCommandLine(c.args, inputs);
     ASSERT_EQ(inputs.CommandWordCount, static_cast<int16_t>(c.words.size()));
@@ -524,8 +533,6 @@ TEST(CommandLine, KeepsFifteenWords) {
 TEST_F(StartUp, FillsTheRestOfTheRecord) {
   fake_.clock().SetTimeOfDay(21 * 3600 + 7 * 60 + 45);
   WriteConfig("DOOR.CFG", "John Doe");
-  hostkit::SeedRandom(21 * 3600 + 7 * 60 + 45);
-  const double first_draw = hostkit::RandomUniform();
 
   hostkit::StartDoor({"DOOR.CFG", "LOCAL"});
   const auto& shared = fake_.shared();
@@ -533,7 +540,6 @@ TEST_F(StartUp, FillsTheRestOfTheRecord) {
   EXPECT_EQ(shared.ErrorLogPath, dir_ + "\\HOSTKIT.ERR");
   EXPECT_EQ(shared.StartSeconds, 76065);
   EXPECT_EQ(shared.StartTimeText, "21:07:45");
-  EXPECT_EQ(hostkit::RandomUniform(), first_draw);
   EXPECT_EQ(shared.FileSharing, 1);
   EXPECT_EQ(shared.MultitaskerPresent, 1);
   EXPECT_EQ(shared.PromptLine1, "Line 1");
@@ -553,6 +559,28 @@ TEST_F(StartUp, FillsTheRestOfTheRecord) {
   screen.Feed(fake_.console().output());
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(screen.Row(row), "") << row;
   EXPECT_EQ(screen.Row(25).substr(0, 49), "JOHN DOE                          Twin Clues v2.5");
+}
+
+// The random numbers come from the kernel's source: two start-ups in the same second of the
+// same clock draw different numbers, and neither draws what a seed of the time of day gives.
+TEST_F(StartUp, TwoStartsInTheSameSecondDrawDifferentNumbers) {
+  WriteConfig("DOOR.CFG");
+  std::vector<std::vector<double>> draws;
+  for (int start = 0; start < 2; ++start) {
+    auto& shared = fake_.shared();
+    shared = SharedRecord{};
+    shared.GameTitle = "Twin Clues";
+    shared.GameVersion = "v2.5";
+    shared.GameBaseName = "TWINCLUE";
+    hostkit::StartDoor({"DOOR.CFG", "LOCAL"});
+    draws.emplace_back();
+    for (int i = 0; i < 4; ++i) draws.back().push_back(hostkit::RandomUniform());
+  }
+  EXPECT_NE(draws[0], draws[1]);
+  hostkit::SeedRandom(static_cast<uint32_t>(fake_.shared().StartSeconds));
+  std::vector<double> by_time;
+  for (int i = 0; i < 4; ++i) by_time.push_back(hostkit::RandomUniform());
+  EXPECT_NE(draws[1], by_time);
 }
 
 TEST_F(StartUp, RemoteCallWatchesTheCarrier) {
@@ -687,6 +715,32 @@ TEST_F(StartUp, NoConfigurationWordShowsLine23) {
   // The fatal stop turns colour, music and sound on for the closing screen.
   EXPECT_EQ(fake_.shared().AnsiEnabled, 1);
   EXPECT_FALSE(fake_.call().guard.port_opened);
+}
+
+// A caller with under four minutes left is warned by start-up's first time check, just before
+// its screen clear: the warning is held two seconds, or until a key, which it takes.
+TEST_F(StartUp, AWarningAtStartStaysTwoSecondsOrUntilAKey) {
+  WriteConfig("DOOR.CFG");
+  fake_.console().Type("x", 0.5);
+  const int64_t started = fake_.clock().MonotonicNanos();
+  hostkit::StartDoor({"DOOR.CFG", "LOCAL", "SECS:170"});
+  EXPECT_NEAR(static_cast<double>(fake_.clock().MonotonicNanos() - started) / 1e9, 0.5, 0.1);
+  EXPECT_EQ(hostkit::PollKey(), "");
+  Screen screen;
+  FeedUpTo(screen, "Line 17");
+  EXPECT_GT(screen.FindRow("Line 17"), 0) << screen.Text();
+}
+
+TEST_F(StartUp, AWarningAtStartStaysTwoSecondsWithoutAKey) {
+  WriteConfig("DOOR.CFG");
+  const int64_t started = fake_.clock().MonotonicNanos();
+  hostkit::StartDoor({"DOOR.CFG", "LOCAL", "SECS:170"});
+  EXPECT_NEAR(static_cast<double>(fake_.clock().MonotonicNanos() - started) / 1e9, 2.0, 0.1);
+  // An hour left gives no warning and no hold.
+  const int64_t again = fake_.clock().MonotonicNanos();
+  fake_.shared().LastWarnedMinutes = 0;
+  hostkit::StartDoor({"DOOR.CFG", "LOCAL"});
+  EXPECT_LT(fake_.clock().MonotonicNanos() - again, 100'000'000);
 }
 
 TEST(StatusTexts, NameAndTitle) {
