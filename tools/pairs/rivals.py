@@ -19,7 +19,7 @@
 #
 #   rivals.py measure PAIRS [-v]          figures per pass and source for a list (-v: each puzzle
 #                                         with a rival, and its strongest rivals)
-#   rivals.py widen POOL DROPPED          prints the dictionaries' everyday phrases to add to a pool
+#   rivals.py widen POOL DROPPED          prints WordNet's everyday phrases to add to a pool
 #   rivals.py filter POOL KEPT DROPS      keeps the pool lines (field 2 the pair) whose answers
 #                                         dominate in both passes; the others go to DROPS, with
 #                                         their strongest rival
@@ -433,8 +433,9 @@ def Filter(pool_path, kept_path, drops_path):
 
 
 def Widen(pool_path, dropped_path):
-    """Prints, in the pool's form, the two-word dictionary headwords of familiar words that are
-    not in the pool or the review's drops and that the model holds as everyday phrases."""
+    """Prints, in the pool's form, the WordNet entries of familiar words (two words, or a longer
+    saying) that are not in the pool or the review's drops and that the model holds as everyday
+    phrases. GCIDE and FreeDict headwords only back rivals; they are never a pair."""
     with open(pool_path) as f:
         known = {line.split("|")[1] for line in f if line.strip()}
     with open(dropped_path) as f:
@@ -448,6 +449,9 @@ def Widen(pool_path, dropped_path):
         a, b = Split(phrase)
         if not all(w in familiar for w in words) or pair in known or a in LITTLE or b in LITTLE:
             continue
+        sources = dicts.headwords[phrase]
+        if "WordNet" not in sources:
+            continue  # the other dictionaries only measure rivals; the pairs are WordNet's
         if len(words) == 2:
             score = model.PairScore(a, b)
             if score is not None and score >= EVERYDAY and model.Phrase(a, b):
@@ -455,9 +459,6 @@ def Widen(pool_path, dropped_path):
         else:
             # A longer phrase: every word seen after the one before, each further word allowed
             # to make it a few times rarer.
-            sources = dicts.headwords[phrase]
-            if "WordNet" not in sources and len(sources) < 2:
-                continue  # the one dictionary's longer entries are mostly glosses, not sayings
             score = model.Score(words)
             if score is not None and score >= EVERYDAY - 70000 * (len(words) - 2):
                 print(f"0|{pair}|0|0")
