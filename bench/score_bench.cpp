@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/score_state.h"
 #include "hostkit/scores/record_game.h"
-#include "hostkit/scores/score_state.h"
 #include "tests/support/score_fixture.h"
 
 namespace {
@@ -32,17 +32,10 @@ struct Board {
 // A node's call in the folder, with the game's settings.
 void SetUpNode(testing_support::FakeCall& call, const std::string& prompts,
                const std::string& name) {
-  call.MakeRemote(1);
+  testing_support::SetUpScoreGame(
+      call,
+      {.score_path = "TWINCLUE.SCR", .leader_path = "", .prompt_path = prompts, .user = name});
   auto& door = call.call();
-  door.identity.base_name = "TWINCLUE";
-  door.identity.extra_score_count = 2;
-  door.identity.score_order = hostkit::ScoreOrder::kHighestFirst;
-  door.identity.score_kind = hostkit::ScoreKind::kNormal;
-  door.dos.file_sharing = 1;
-  door.settings.score_file_path = "TWINCLUE.SCR";
-  door.settings.prompt_file_path = prompts;
-  door.settings.default_score_record = testing_support::kPlaceholder;
-  door.caller.user_name = name;
   door.result.extra_values[0] = " 5";
   door.result.extra_values[1] = " 9";
 }

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "hostkit/call.h"
-#include "hostkit/output/viewer_index.h"
-#include "hostkit/output/viewer_page.h"
 #include "hostkit/platform/file_reader.h"
+#include "hostkit/viewer/viewer_index.h"
+#include "hostkit/viewer/viewer_page.h"
 #include "tests/support/fake_platform.h"
 
 namespace {

@@ -1,5 +1,5 @@
 # What `cmake --install` lays out, the same under any prefix and in the packages:
-#   bin/                 twinclue, twinclue-db, twinclue-setup
+#   bin/                 twinclue, twinclue-db, twinclue-league, twinclue-setup
 #   share/twinclue/      the files a door folder starts from (the database, the help text, the
 #                        score table, the texts file, a sample configuration file), the pairs
 #                        the database is built from, FILE_ID.DIZ, and the guide under the name
@@ -35,14 +35,15 @@ configure_file(${CMAKE_SOURCE_DIR}/tools/twinclue-setup.in ${CMAKE_BINARY_DIR}/t
 # The programs' relocations are resolved at start and then made read-only.
 target_link_options(twinclue PRIVATE -Wl,-z,relro,-z,now)
 target_link_options(twinclue-db PRIVATE -Wl,-z,relro,-z,now)
+target_link_options(twinclue-league PRIVATE -Wl,-z,relro,-z,now)
 
-install(TARGETS twinclue twinclue-db RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS twinclue twinclue-db twinclue-league RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_BINARY_DIR}/twinclue-setup DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The compiler's version notes (.comment) are of no use in an installed program.
 find_program(TWINCLUE_OBJCOPY NAMES objcopy ${CMAKE_OBJCOPY})
 if(TWINCLUE_OBJCOPY)
   install(CODE "
-    foreach(program twinclue twinclue-db)
+    foreach(program twinclue twinclue-db twinclue-league)
       execute_process(COMMAND \"${TWINCLUE_OBJCOPY}\" --remove-section=.comment
                               \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
                       COMMAND_ERROR_IS_FATAL ANY)
@@ -106,7 +107,7 @@ add_custom_command(
           ${TWINCLUE_CHANGELOG_GZ}
   DEPENDS ${CMAKE_SOURCE_DIR}/cmake/debian-changelog.awk ${CMAKE_SOURCE_DIR}/CHANGELOG.md
   VERBATIM)
-set(twinclue_man_pages twinclue.6 twinclue-db.1 twinclue-setup.1)
+set(twinclue_man_pages twinclue.6 twinclue-db.1 twinclue-league.1 twinclue-setup.1)
 set(twinclue_compressed_docs ${TWINCLUE_CHANGELOG_GZ})
 foreach(page ${twinclue_man_pages})
   string(REGEX MATCH "[0-9]$" section ${page})

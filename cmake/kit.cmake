@@ -12,7 +12,8 @@
 # The kit's libraries, the one list to change when a library is added or renamed. Each is
 # exported as hostkit::<name without "hostkit_">; the main library as hostkit::core. A library
 # missing here that a listed one links stops the configure with CMake's own error.
-set(HOSTKIT_KIT_LIBRARIES hostkit hostkit_scores hostkit_platform hostkit_util)
+set(HOSTKIT_KIT_LIBRARIES hostkit_startup hostkit_viewer hostkit_scores hostkit_dropfiles
+    hostkit_input hostkit_output hostkit hostkit_platform hostkit_util)
 
 set(HOSTKIT_KIT_EXPORTED "")
 foreach(library ${HOSTKIT_KIT_LIBRARIES})

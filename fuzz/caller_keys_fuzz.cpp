@@ -1,11 +1,14 @@
 // The caller's key reader of VTKEYS on any bytes, in any pieces, at any pace: the input is a run
 // of pieces, each a pause in milliseconds, a length and that many bytes. Every key that comes
 // out is one byte other than DEL, or NUL and one of the six cursor-block scan codes or Left and
-// Right; nothing is held once the line has been quiet for the sequence wait; no more keys come
-// out than bytes went in; and bytes without an escape come out one key each, DEL as Backspace.
+// Right; the keys are exactly those of an independent reading of the same bytes at the same
+// times (escape sequences whole, a sequence cut off by a quiet spell dropped whole); nothing is
+// held once the line has been quiet for the sequence wait; no more keys come out than bytes
+// went in; and bytes without an escape come out one key each, DEL as Backspace.
 #include <string>
 #include <vector>
 
+#include "fuzz/support/caller_key_model.h"
 #include "fuzz/support/fuzz_support.h"
 #include "hostkit/platform/caller_keys.h"
 
@@ -38,10 +41,14 @@ std::vector<std::string> PlainKeys(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CallerKeyReader reader;
+  fuzz_support::CallerKeyModel model(hostkit::platform::kCallerEscapeWaitNanos,
+                                     hostkit::platform::kCallerSequenceWaitNanos,
+                                     hostkit::platform::kLongestCallerSequence);
   std::vector<std::string> keys;
   std::string fed;
   int64_t now = 0;
   auto drain = [&] {
+    model.Look(now);
     for (std::string key = reader.Next(now); !key.empty(); key = reader.Next(now)) {
       CheckKey(key);
       keys.push_back(key);
@@ -56,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Byte by byte, as the key poll hands them over, with a look after each.
     for (size_t i = 0; i < take; ++i) {
       reader.Add(data[at + i], now);
+      model.Byte(data[at + i], now);
       drain();
     }
     fed += fuzz_support::AsText(data + at, take);
@@ -64,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   now += hostkit::platform::kCallerSequenceWaitNanos;
   drain();
   Check(!reader.Holding(), "nothing is held once the line has been quiet");
+  Check(keys == model.keys(), "the keys are the stream's own, read independently");
   Check(keys.size() <= fed.size(), "no more keys than bytes");
   if (fed.find('\x1b') == std::string::npos) Check(keys == PlainKeys(fed), "plain bytes are keys");
   return 0;

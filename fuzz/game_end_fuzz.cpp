@@ -12,12 +12,12 @@
 #include "fuzz/support/game_end_input.h"
 #include "fuzz/support/plain_schedule.h"
 #include "hostkit/call.h"
+#include "hostkit/score_state.h"
 #include "hostkit/scores/bulletins.h"
 #include "hostkit/scores/leader_list.h"
 #include "hostkit/scores/record_game.h"
 #include "hostkit/scores/score_file.h"
 #include "hostkit/scores/score_record.h"
-#include "hostkit/scores/score_state.h"
 #include "tests/support/fake_platform.h"
 
 namespace {

@@ -2,11 +2,13 @@
 // pieces, each a pause in milliseconds, a length and that many bytes. Every key that comes out
 // is one the door knows (NUL and a known scan code, or one byte other than NUL and DEL), no
 // sequence is held once the keyboard has been quiet for the escape wait, no more keys come out
-// than bytes went in, and bytes without an escape come out one key each.
+// than bytes went in, bytes without an escape come out one key each, and every key is exactly
+// what an independent reading of the same bytes at the same times gives.
 #include <string>
 #include <vector>
 
 #include "fuzz/support/fuzz_support.h"
+#include "fuzz/support/local_key_model.h"
 #include "hostkit/platform/key_decoder.h"
 
 namespace {
@@ -59,10 +61,13 @@ std::vector<std::string> PlainKeys(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KeyDecoder decoder;
+  // A held sequence of 32 bytes is noise to the decoder.
+  fuzz_support::LocalKeyModel model(hostkit::platform::kEscapeWaitNanos, 32);
   std::vector<std::string> keys;
   std::string fed;
   int64_t now = 0;
   auto drain = [&] {
+    model.Look(now);
     for (std::string key = decoder.Next(now); !key.empty(); key = decoder.Next(now)) {
       CheckKey(key);
       keys.push_back(key);
@@ -76,12 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view piece = fuzz_support::AsText(data + at, take);
     at += take;
     decoder.Feed(piece, now);
+    model.Bytes(piece, now);
     fed += piece;
     drain();
   }
   now += hostkit::platform::kEscapeWaitNanos;
   drain();
   Check(!decoder.Holding(), "nothing is held once the keyboard has been quiet");
+  Check(keys == model.keys(), "the keys are the bytes' own, read independently");
   Check(keys.size() <= fed.size(), "no more keys than bytes");
   if (fed.find('\x1b') == std::string::npos) Check(keys == PlainKeys(fed), "plain bytes are keys");
   return 0;

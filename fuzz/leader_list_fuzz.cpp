@@ -2,9 +2,9 @@
 // score settings, the next two lines are the caller's name and score, the rest is the score
 // file (the input of game_end_fuzz, whose seeds work here). The game is merged into the table
 // as the door merges it, in memory (game_end_fuzz checks the files written), and one table in
-// four is shown as the list to its pause. Every shown name is the name's start with control bytes
-// as '?', holds no control byte and fits its column beside the score; the list is shown whatever
-// the table holds.
+// eight is shown as the list to its pause. Every shown name is the name's start with control bytes
+// as '?', holds no control byte and fits its column beside the score, and the score and extra
+// columns hold none either; the list is shown whatever the table holds.
 #include <string>
 #include <vector>
 
@@ -12,10 +12,10 @@
 #include "fuzz/support/game_end_input.h"
 #include "fuzz/support/plain_schedule.h"
 #include "hostkit/call.h"
+#include "hostkit/score_state.h"
 #include "hostkit/scores/leader_list.h"
 #include "hostkit/scores/score_file.h"
 #include "hostkit/scores/score_record.h"
-#include "hostkit/scores/score_state.h"
 #include "hostkit/scores/score_table.h"
 #include "tests/support/fake_platform.h"
 
@@ -27,11 +27,16 @@ using fuzz_support::Check;
 void CheckShownName() {
   const auto& scores = hostkit::Scores();
   const std::string shown = hostkit::RowShownName();
-  for (const char c : shown) {
-    const auto code = static_cast<unsigned char>(c);
-    Check(code >= 32 && code != 127 && (code < 0x80 || code > 0x9F),
-          "a shown name holds no control byte", shown);
-  }
+  const auto check_text = [](const std::string& text) {
+    for (const char c : text) {
+      const auto code = static_cast<unsigned char>(c);
+      Check(code >= 32 && code != 127 && (code < 0x80 || code > 0x9F),
+            "a shown name, score and column hold no control byte", text);
+    }
+  };
+  check_text(shown);
+  check_text(hostkit::RowPaddedScore());
+  check_text(hostkit::RowExtraColumns());
   Check(shown.size() + scores.RowScoreText.size() <= 40 || shown.empty(),
         "a shown name leaves its column to the score", shown);
   bool start = shown.size() <= scores.RowName.size();
@@ -56,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         hostkit::TakeScoreFileText(input.table);
         if (scores.OneEntryPerName == 1)
           scores.CallerScoreSlot = hostkit::FindScoreEntry(door.caller.user_name);
-        hostkit::UpdateScoreTable();
+        hostkit::UpdateScoreTable(hostkit::CallerResult());
       }))
     return 0;
 
@@ -65,10 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckShownName();
   }
 
-  // The list, with a key for its pause, for one table in four: it prints some forty texts through
-  // the local screen, which would slow every run fourfold.
-  if ((selector & 0x30) != 0x30) return 0;
-  call.line().Receive(" ", 1);
+  // The list, with the sysop's key for its pause (a second on, past the flush of keys typed
+  // ahead), for one table in eight: it prints some forty texts through the local screen and its
+  // cursor model, which shown for one in four still took half of the run.
+  if ((selector & 0x70) != 0x70) return 0;
+  call.console().Type(" ", 1);
   fuzz_support::RunsThrough([] { hostkit::ShowScoreList(); });
   return 0;
 }

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   testing_support::FakeCall call;
   twinclue::GameState game;
-  game.DatabaseName = path;
+  game.database_name = path;
   const size_t records = bytes.size() / twinclue::kRecordLength;
   try {
     twinclue::ReopenDatabase(game);
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   Check(AllText(bytes), "a database that is measured holds records of text");
-  Check(static_cast<size_t>(game.PuzzleCount) == records, "the count is the whole records");
+  Check(static_cast<size_t>(game.puzzle_count) == records, "the count is the whole records");
 
   // The file may shrink while the database is open.
   const size_t kept = bytes.size() - std::min<size_t>(bytes.size(), data[1] * 7u);

@@ -8,9 +8,9 @@
 #include "fuzz/support/fuzz_support.h"
 #include "fuzz/support/plain_schedule.h"
 #include "hostkit/call.h"
+#include "hostkit/score_state.h"
 #include "hostkit/scores/score_file.h"
 #include "hostkit/scores/score_record.h"
-#include "hostkit/scores/score_state.h"
 #include "tests/support/fake_platform.h"
 
 namespace {

@@ -1,8 +1,10 @@
 // Fuzz target for the serial line on a pty pair (the slave stands for the serial device, taken
 // over as a board's descriptor would be): the caller's bytes go in writes of fuzzed sizes, the
 // door takes a fuzzed number of keys after each, and it must read every byte as sent, in order,
-// however the stream was split; the stream sent back arrives byte for byte. One pty pair serves
-// the whole run, so that an input costs no terminal of its own.
+// however the stream was split; the stream sent back arrives byte for byte. One pty pair, taken
+// over once as the serial line, serves the whole run: a terminal of its own, or the take-over's
+// and the close's seven terminal settings and looks, would cost each input more than its bytes.
+// Every input leaves the line as it found it (nothing held, nothing waiting, carrier kept).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -60,6 +62,17 @@ std::string FromMaster(size_t want) {
   return got;
 }
 
+// The serial line on the pty's slave, for the whole run.
+hostkit::platform::SerialLine& Line() {
+  static hostkit::platform::SerialLine* const line = [] {
+    std::string reason;
+    auto adopted = hostkit::platform::SerialLine::Adopt(Pty().slave, 0, reason);
+    Check(adopted != nullptr, "a pty is taken over as a serial line", reason);
+    return adopted.release();
+  }();
+  return *line;
+}
+
 }  // namespace
 
 // Input: a count of pieces (up to 4), then for each its size (1-256) and how many keys the door
@@ -69,15 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!pieces.Read(data, size, kMostPieces)) return 0;
   const std::string_view stream = pieces.stream();
   const PtyPair& pty = Pty();
-  // Nothing of an earlier input is left on either side.
-  tcflush(pty.slave, TCIOFLUSH);
+  hostkit::platform::SerialLine* const line = &Line();
 
   std::string read_bytes;
   std::string sent_back;
   {
-    std::string reason;
-    auto line = hostkit::platform::SerialLine::Adopt(pty.slave, 0, reason);
-    Check(line != nullptr, "a pty is taken over as a serial line", reason);
     const auto take = [&](size_t most) {
       for (size_t n = 0; n < most && line->DataWaiting(); ++n)
         read_bytes += static_cast<char>(line->ReadByte());
@@ -112,7 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     line->Send(stream);
     sent_back = FromMaster(stream.size());
-    line->Close();
   }
 
   Check(read_bytes == stream, "the door reads every byte as sent, in order", read_bytes);

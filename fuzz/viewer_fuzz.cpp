@@ -16,9 +16,9 @@
 #include "fuzz/support/plain_schedule.h"
 #include "hostkit/call.h"
 #include "hostkit/output/colour_codes.h"
-#include "hostkit/output/viewer_index.h"
-#include "hostkit/output/viewer_page.h"
 #include "hostkit/platform/file_reader.h"
+#include "hostkit/viewer/viewer_index.h"
+#include "hostkit/viewer/viewer_page.h"
 #include "tests/support/fake_platform.h"
 
 namespace {

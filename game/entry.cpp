@@ -2,7 +2,10 @@
 // trap, shows its title and help, and plays.
 #include "game/entry.h"
 
+#include <chrono>
+
 #include "game/identity.h"
+#include "game/league_hooks.h"
 #include "game/play.h"
 #include "game/puzzle_database.h"
 #include "game/puzzle_order.h"
@@ -29,9 +32,11 @@ int TwinClueMain(const std::vector<std::string>& args) {
 void PlayTwinClue(GameState& game, const GameOptions& options) {
   auto& call = hostkit::CurrentCall();
   // Start-up has read and closed the configuration file already.
-  game.DatabaseName = DatabaseFileName(call.identity.base_name);
-  game.PuzzleCount = 1;
-  game.PuzzleOrder.assign(3, 0);
+  game.database_name = DatabaseFileName(call.identity.base_name);
+  game.puzzle_count = 1;
+  // The door runs in its door folder, where the league file is.
+  if (options.league)
+    game.league = StartLeague(".", CurrentBoardView(), std::chrono::system_clock::now());
   hostkit::ShowOpeningScreen();
 
   call.requests.CentreNextLine = 1;

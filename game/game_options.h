@@ -10,6 +10,8 @@ namespace twinclue {
 struct GameOptions {
   // HINT: the puzzle screen's "Hint:" row shows the first letter of the hidden half.
   bool hint = false;
+  // LEAGUE: the board takes part in the league its league file describes.
+  bool league = false;
 };
 
 // The options in the program's arguments, read as the door's words are (split at blanks and

@@ -38,6 +38,7 @@ constexpr const char* kUsage =
     "  SOUND, NOSOUND    sound on or off\n"
     "  MIXEDCASE         the caller's name in mixed case\n"
     "  HINT              the puzzle screen's Hint: row shows the hidden half's first letter\n"
+    "  LEAGUE            the board takes part in the league of TWINCLUE.LEA\n"
     "  VTKEYS            127 is Backspace and a cursor key's sequence one key, for the\n"
     "                    terminals of today's callers\n"
     "  MAXMINS:n         the caller's time at most n minutes, whatever the drop file says\n"

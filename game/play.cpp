@@ -5,6 +5,8 @@
 #include <string>
 
 #include "game/answers.h"
+#include "game/game_rules.h"
+#include "game/league_hooks.h"
 #include "game/puzzle.h"
 #include "game/puzzle_database.h"
 #include "game/puzzle_order.h"
@@ -15,11 +17,10 @@
 #include "hostkit/input/line_input.h"
 #include "hostkit/input/pause_prompts.h"
 #include "hostkit/output/output.h"
-#include "hostkit/output/viewer.h"
 #include "hostkit/scores/leader_list.h"
 #include "hostkit/scores/record_game.h"
-#include "hostkit/util/counters.h"
 #include "hostkit/util/strings.h"
+#include "hostkit/viewer/viewer.h"
 
 namespace twinclue {
 namespace {
@@ -39,11 +40,12 @@ GameEnd PlayTurns(GameState& game, const GameOptions& options) {
     // The commands show their screen and bring back the same puzzle, not counted as an answer.
     while (true) {
       ShowPuzzleAndReadGuess(game, options);
-      if (game.Guess == kQuitCommand) return GameEnd::kQuit;
-      if (game.Guess == kHelpCommand) {
+      if (game.guess == kQuitCommand) return GameEnd::kQuit;
+      if (game.guess == kHelpCommand) {
         ShowInstructions();
-      } else if (game.Guess == kScoresCommand) {
+      } else if (game.guess == kScoresCommand) {
         hostkit::ShowScoreList();
+        if (game.league.on) ShowLeaguePage(game.league, CurrentBoardView());
       } else {
         break;
       }
@@ -55,31 +57,30 @@ GameEnd PlayTurns(GameState& game, const GameOptions& options) {
     } else {
       AnswerWrong(game);
     }
-    game.AnswerUncounted = true;
+    game.answer_uncounted = true;
     PrintText("");
     hostkit::PauseForKey();
-    game.AttemptedCount = hostkit::util::AddSaturating(game.AttemptedCount, 1);
-    game.AnswerUncounted = false;
+    game.tally = CountAttempt(game.tally);
+    game.answer_uncounted = false;
   }
 }
 
 // The game's result as the score table takes it.
 void SetScoreValues(const GameState& game, int16_t attempted) {
   auto& call = CurrentCall();
-  call.result.extra_values[0] = hostkit::util::SignedNumberText(game.CorrectCount);
+  call.result.extra_values[0] = hostkit::util::SignedNumberText(game.tally.correct);
   call.result.extra_values[1] = hostkit::util::SignedNumberText(attempted);
-  call.result.score = game.Score;
+  call.result.score = game.tally.score;
 }
 
 // The call ends in the middle of a game (the time ran out, the caller idled or hung up): the
 // game is recorded as a quit records it, once at least one answer was judged, without the
 // questions that follow a quit. An answer judged in the turn's pause counts.
 void RecordUnfinishedGame(const GameState& game) {
-  const int16_t attempted =
-      hostkit::util::AddSaturating(game.AttemptedCount, game.AnswerUncounted ? 1 : 0);
+  const int16_t attempted = AnswersToRecord(game.tally, game.answer_uncounted);
   if (attempted == 0) return;
   SetScoreValues(game, attempted);
-  hostkit::RecordGameScoreAtEnd();
+  hostkit::RecordGameScoreAtEnd(LeagueRecordExtras(game.league));
 }
 
 // The screen after the second pass of the whole database.
@@ -97,10 +98,8 @@ void ShowCompletion() {
 
 void PlayPuzzles(GameState& game, const GameOptions& options) {
   while (true) {
-    game.AttemptedCount = 0;
-    game.CorrectCount = 0;
-    game.Score = 0;
-    game.AnswerUncounted = false;
+    game.tally = GameTally{};
+    game.answer_uncounted = false;
     // Until QuitGame records it, a call that ends without the caller keeps the game.
     hostkit::SetEndCallHook([&game] { RecordUnfinishedGame(game); });
     const GameEnd end = PlayTurns(game, options);
@@ -118,8 +117,8 @@ void QuitGame(GameState& game) {
   // Recorded here; the call's end must not record it again. The score table has the game
   // before anything of the recording is printed.
   hostkit::SetEndCallHook(nullptr);
-  SetScoreValues(game, game.AttemptedCount);
-  hostkit::RecordGameScore();
+  SetScoreValues(game, game.tally.attempted);
+  hostkit::RecordGameScore(LeagueRecordExtras(game.league));
   call.requests.CentreNextLine = 1;
   call.requests.HighlightNextLine = 1;
   hostkit::SetColour(15, 0);

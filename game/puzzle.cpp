@@ -5,30 +5,20 @@
 #include "game/puzzle_rules.h"
 
 namespace twinclue {
-namespace {
-
-PuzzleParts PartsOf(const GameState& game) {
-  return {game.LeftPart, game.RightPart};
-}
-
-}  // namespace
 
 void LoadPuzzle(GameState& game) {
-  const int16_t record = game.PuzzleOrder[game.PuzzlesLeft];
+  const int16_t record = CurrentRecord(game.queue);
   // Fill bytes, NULs and control characters around the text must not decide the split.
-  game.PuzzleText = PuzzleTextOf(ReadPuzzleRecord(game, record));
-  PuzzleParts parts = SplitPuzzle(game.PuzzleText);
-  game.HiddenPart = HiddenPart(parts, game.FirstPass == 1);
-  game.LeftPart = std::move(parts.left);
-  game.RightPart = std::move(parts.right);
+  game.puzzle_text = PuzzleTextOf(ReadPuzzleRecord(game, record));
+  game.parts = SplitPuzzle(game.puzzle_text);
 }
 
 std::string ExpectedAnswer(const GameState& game) {
-  return AnswerOf(PartsOf(game), game.FirstPass == 1);
+  return AnswerOf(game.parts, game.queue.pass == Pass::kFirst);
 }
 
 bool IsRightAnswer(const GameState& game) {
-  return GuessMatches(game.Guess, ExpectedAnswer(game));
+  return GuessMatches(game.guess, ExpectedAnswer(game));
 }
 
 }  // namespace twinclue

@@ -7,15 +7,14 @@
 
 namespace twinclue {
 
-// Reads the record in slot PuzzlesLeft and sets PuzzleText, LeftPart, RightPart and the
-// HiddenPart of the current pass.
+// Reads the queue's current record and sets puzzle_text and its parts.
 void LoadPuzzle(GameState& game);
 
-// The answer the turn expects: RightPart in the first pass, LeftPart without its final blank in
-// the second.
+// The answer the turn expects: the right part in the first pass, the left part without its
+// final blank in the second.
 std::string ExpectedAnswer(const GameState& game);
 
-// True when Guess is the expected answer, character for character, blanks at its end left out.
+// True when guess is the expected answer, character for character, blanks at its end left out.
 bool IsRightAnswer(const GameState& game);
 
 }  // namespace twinclue

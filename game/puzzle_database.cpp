@@ -51,12 +51,12 @@ void CheckRecords(const GameState& game, int64_t records) {
   size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t n =
-        pread(game.Database.fd(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+        pread(game.database.fd(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) hostkit::FailWithErrno(errno, kLocRead, hostkit::FileDetail(game.DatabaseName));
+    if (n < 0) hostkit::FailWithErrno(errno, kLocRead, hostkit::FileDetail(game.database_name));
     if (n == 0)
       throw hostkit::DoorFailure{hostkit::kErrPastEndOfFile, kLocRead,
-                                 hostkit::FileDetail(game.DatabaseName)};
+                                 hostkit::FileDetail(game.database_name)};
     got += static_cast<size_t>(n);
   }
   for (int64_t record = 0; record < records; ++record) {
@@ -64,9 +64,9 @@ void CheckRecords(const GameState& game, int64_t records) {
     if (!RecordHoldsText(field))
       throw hostkit::DoorFailure{
           kErrBadRecordLength, kLocNotText,
-          hostkit::FileDetail(game.DatabaseName, "is no puzzle database: record " +
-                                                     std::to_string(record + 1) +
-                                                     " holds bytes that are not text")};
+          hostkit::FileDetail(game.database_name, "is no puzzle database: record " +
+                                                      std::to_string(record + 1) +
+                                                      " holds bytes that are not text")};
   }
 }
 
@@ -80,15 +80,15 @@ std::string DatabaseFileName(std::string_view base_name) {
 
 void ReopenDatabase(GameState& game) {
   using hostkit::platform::DoorFileOpen;
-  game.Database = hostkit::platform::FileHandle();
-  DoorFileOpen opened = hostkit::platform::OpenDoorFile(game.DatabaseName,
+  game.database = hostkit::platform::FileHandle();
+  DoorFileOpen opened = hostkit::platform::OpenDoorFile(game.database_name,
                                                         hostkit::platform::DoorFileKind::kDatabase);
   if (hostkit::FoundNothing(opened))
-    hostkit::FailWithErrno(ENOENT, kLocOpen, hostkit::FileDetail(game.DatabaseName));
+    hostkit::FailWithErrno(ENOENT, kLocOpen, hostkit::FileDetail(game.database_name));
   if (opened.outcome != DoorFileOpen::Outcome::kOpened)
-    hostkit::FailOnFile(game.DatabaseName, opened, kLocOpen);
+    hostkit::FailOnFile(game.database_name, opened, kLocOpen);
   if (opened.size < 0) hostkit::FailWithErrno(EIO, kLocMeasure);
-  game.Database = std::move(opened.file);
+  game.database = std::move(opened.file);
   // Whole records only: what follows the last one (a DOS end-of-file byte, a last record saved
   // without its line end) is no puzzle, and databases made so have always played.
   const int64_t records = opened.size / kRecordLength;
@@ -97,9 +97,9 @@ void ReopenDatabase(GameState& game) {
   // The text is checked first, so that a program under the database's name is named as such
   // whatever its size; only as many records as a database may hold are read for it.
   CheckRecords(game, std::min<int64_t>(records, INT16_MAX - 1));
-  // Record numbers and the order's slots (up to PuzzleCount + 1) are 16-bit.
+  // Record numbers are 16-bit; a database holds at most 32766 records, as it always has.
   if (records > INT16_MAX - 1) throw hostkit::DoorFailure{kErrOverflow, kLocTooManyRecords};
-  game.PuzzleCount = static_cast<int16_t>(records);
+  game.puzzle_count = static_cast<int16_t>(records);
 }
 
 std::string ReadPuzzleRecord(GameState& game, int16_t record) {
@@ -107,10 +107,10 @@ std::string ReadPuzzleRecord(GameState& game, int16_t record) {
   const off_t start = static_cast<off_t>(record - 1) * kRecordLength;
   size_t got = 0;
   while (record >= 1 && got < text.size()) {
-    const ssize_t n = pread(game.Database.fd(), text.data() + got, text.size() - got,
+    const ssize_t n = pread(game.database.fd(), text.data() + got, text.size() - got,
                             start + static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) hostkit::FailWithErrno(errno, kLocRead, hostkit::FileDetail(game.DatabaseName));
+    if (n < 0) hostkit::FailWithErrno(errno, kLocRead, hostkit::FileDetail(game.database_name));
     if (n == 0) break;
     got += static_cast<size_t>(n);
   }

@@ -5,17 +5,15 @@
 #include <string_view>
 
 #include "game/game_state.h"
+#include "game/puzzle_record.h"
 
 namespace twinclue {
-
-inline constexpr int kRecordLength = 27;
-inline constexpr int kPuzzleTextLength = 25;
 
 // The database's file name: the base name followed by "dat" without a dot, which a DOS file
 // system cuts to its first eight characters, so "TWINCLUE" gives the bare "TWINCLUE".
 std::string DatabaseFileName(std::string_view base_name);
 
-// Closes and reopens the database and measures PuzzleCount anew: its whole records, a partial
+// Closes and reopens the database and measures puzzle_count anew: its whole records, a partial
 // one at the end ignored.
 void ReopenDatabase(GameState& game);
 

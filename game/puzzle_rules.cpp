@@ -1,7 +1,9 @@
 // A puzzle's parts, mask, answer and faults, as the turn and the database tool both use them.
 #include "game/puzzle_rules.h"
 
-#include "game/puzzle_database.h"
+#include <utility>
+
+#include "game/puzzle_record.h"
 #include "hostkit/util/screen_text.h"
 #include "hostkit/util/strings.h"
 
@@ -35,6 +37,14 @@ std::string HiddenPart(const PuzzleParts& parts, bool first_pass) {
 
 std::string PuzzleLine(const PuzzleParts& parts, bool first_pass) {
   return first_pass ? parts.left + HiddenPart(parts, true) : HiddenPart(parts, false) + parts.right;
+}
+
+PuzzleRow PuzzleRowOf(const PuzzleParts& parts, bool first_pass) {
+  std::string hidden = HiddenPart(parts, first_pass);
+  const size_t length = hidden.size();
+  if (first_pass)
+    return {parts.left, std::move(hidden), true, std::string(parts.left.size(), ' '), length};
+  return {std::move(hidden), parts.right, false, "", length};
 }
 
 std::string AnswerOf(const PuzzleParts& parts, bool first_pass) {

@@ -39,6 +39,19 @@ std::string HiddenPart(const PuzzleParts& parts, bool first_pass);
 // places. Two puzzles with the same line in a pass look the same to the caller.
 std::string PuzzleLine(const PuzzleParts& parts, bool first_pass);
 
+// The puzzle row of a pass as the turn prints it: the part before the masked one's end and the
+// rest, each a print of its own, with whether the first is the shown part; the blanks that put
+// the typed answer under the stars; and how many characters the caller may type, as many as
+// there are stars.
+struct PuzzleRow {
+  std::string first;
+  std::string second;
+  bool first_is_shown = false;
+  std::string prompt;
+  size_t input_length = 0;
+};
+PuzzleRow PuzzleRowOf(const PuzzleParts& parts, bool first_pass);
+
 // What the caller must type in a pass: the right part in the first, the left part without its
 // final blank in the second.
 std::string AnswerOf(const PuzzleParts& parts, bool first_pass);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/game_rules.h"
 #include "game/puzzle.h"
 #include "hostkit/call.h"
 #include "hostkit/input/line_input.h"
@@ -46,8 +47,8 @@ void ShowPuzzleAndReadGuess(GameState& game, const GameOptions& options) {
   PrintText("");
   call.requests.HighlightNextLine = 1;
   SetColour(15, 0);
-  PrintText(call.identity.title + " (" + NumberText(game.PuzzleOrder[game.PuzzlesLeft]) +
-            " out of" + SignedNumberText(game.PuzzleCount) + "):");
+  PrintText(call.identity.title + " (" + NumberText(CurrentRecord(game.queue)) + " out of" +
+            SignedNumberText(game.puzzle_count) + "):");
   PrintText("");
   SetColour(15, 0);
   const std::string answer = ExpectedAnswer(game);
@@ -64,34 +65,23 @@ void ShowPuzzleAndReadGuess(GameState& game, const GameOptions& options) {
 }
 
 void PrintScoreLine(const GameState& game) {
-  const std::string label = "(" + NumberText(game.CorrectCount) + " out of" +
-                            SignedNumberText(game.AttemptedCount) + ") Your score is: ";
-  const auto length = static_cast<double>(label.size() + SignedNumberText(game.Score).size());
-  const int64_t blanks = hostkit::util::RoundHalfEven(39 - length / 2);
+  const ScoreLine line = ScoreLineOf(game.tally);
   CurrentCall().requests.HighlightNextLine = 1;
   SetColour(13, 0);
-  PrintText(std::string(static_cast<size_t>(blanks > 0 ? blanks : 0), ' ') + label + ";");
+  PrintText(line.label + ";");
   SetColour(15, 0);
-  PrintText(NumberText(game.Score));
+  PrintText(line.score);
 }
 
 void ReadGuess(GameState& game) {
-  std::string prompt;
-  if (game.FirstPass == 1) {
-    SetColour(10, 0);
-    PrintText(game.LeftPart + ";");
-    SetColour(11, 0);
-    PrintText(game.HiddenPart);
-    // Blanks as wide as the shown part put the typed answer under the stars.
-    prompt.assign(game.LeftPart.size(), ' ');
-  } else {
-    SetColour(11, 0);
-    PrintText(game.HiddenPart + ";");
-    SetColour(11, 0);
-    PrintText(game.RightPart);
-  }
+  const PuzzleRow row = PuzzleRowOf(game.parts, game.queue.pass == Pass::kFirst);
+  // The shown part in bright green, the masked one in bright cyan.
+  SetColour(row.first_is_shown ? 10 : 11, 0);
+  PrintText(row.first + ";");
+  SetColour(11, 0);
+  PrintText(row.second);
   SetColour(10, 0);
-  hostkit::InputLine(prompt, game.Guess, {.max_length = static_cast<int>(game.HiddenPart.size())});
+  hostkit::InputLine(row.prompt, game.guess, {.max_length = static_cast<int>(row.input_length)});
 }
 
 }  // namespace twinclue

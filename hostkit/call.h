@@ -17,7 +17,7 @@
 #include "hostkit/letter_case.h"
 #include "hostkit/platform/caller_keys.h"
 #include "hostkit/platform/platform.h"
-#include "hostkit/scores/score_state.h"
+#include "hostkit/score_state.h"
 #include "hostkit/session.h"
 
 namespace hostkit {
@@ -80,6 +80,12 @@ struct GuardState {
   bool trapping = true;
   // A time warning is being given: the checks its bell and prints run only update the time.
   bool time_warning_in_progress = false;
+  // The call guards the print path runs after each output, which the frame the call runs in
+  // attaches (input/call_guards.h): after a send, the end of the call when the caller has gone
+  // or the board asked the door to stop; after every output, the time check. The print path
+  // knows no more of them than these two entries; unattached, it runs none.
+  void (*after_send)() = nullptr;
+  void (*after_output)() = nullptr;
 };
 
 // The time rules' own count: whole seconds of the monotonic clock, which midnight, daylight

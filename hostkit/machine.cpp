@@ -10,10 +10,10 @@
 #include <algorithm>
 
 #include "hostkit/call.h"
-#include "hostkit/input/time_check.h"
-#include "hostkit/output/colour_codes.h"
 #include "hostkit/platform/dos_path.h"
 #include "hostkit/platform/key_decoder.h"
+#include "hostkit/time_rules.h"
+#include "hostkit/util/colour_sequence.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {
@@ -205,16 +205,10 @@ void SetLocalTextWindow(int top, int bottom) {
 
 void SetLocalColour(int foreground, int background) {
   if (NobodySees()) return;
-  std::string seq = "\x1b[0";
   const bool blink = foreground > 15;
   if (blink) foreground -= 16;
-  if ((foreground & 8) != 0) seq += ";1";
-  if (blink) seq += ";5";
-  seq += ";3";
-  seq += ColourMap[static_cast<size_t>(foreground & 7)];
-  seq += ";4";
-  seq += ColourMap[static_cast<size_t>(background & 7)];
-  seq += 'm';
+  const std::string seq =
+      util::ColourSequence("\x1b", (foreground & 8) != 0, blink, foreground, background);
   Machine().console->Write(seq);
 }
 
@@ -365,14 +359,6 @@ std::string SystemDateText() {
 
 std::string SystemTimeText() {
   return Machine().clock->TimeOfDayText();
-}
-
-void PlayTone(int16_t hertz, double ticks) {
-  const auto& call = CurrentCall();
-  if (call.settings.sound_option != SysopChoice::kOff &&
-      (call.settings.sound_option == SysopChoice::kOn || call.settings.sound_enabled))
-    Machine().speaker->Tone(hertz, ticks);
-  CheckTimeLeft();
 }
 
 }  // namespace hostkit

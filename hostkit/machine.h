@@ -76,7 +76,4 @@ void Pause(double seconds);
 std::string SystemDateText();
 std::string SystemTimeText();
 
-// A tone on the local speaker when the sound settings allow, then the time check.
-void PlayTone(int16_t hertz, double ticks);
-
 }  // namespace hostkit

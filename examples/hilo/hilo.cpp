@@ -9,9 +9,9 @@
 #include "hostkit/input/pause_prompts.h"
 #include "hostkit/output/opening_screen.h"
 #include "hostkit/output/output.h"
-#include "hostkit/output/viewer.h"
 #include "hostkit/scores/leader_list.h"
 #include "hostkit/scores/record_game.h"
+#include "hostkit/viewer/viewer.h"
 #include "kit_record.h"
 
 namespace hilo {

@@ -3,6 +3,7 @@
 // bulletins), the next two lines are the caller's name and score, the rest is the score file.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "fuzz/support/fuzz_support.h"
 #include "hostkit/call.h"
+#include "hostkit/prompt_file.h"
 #include "hostkit/util/strings.h"
 
 namespace fuzz_support {
@@ -51,6 +53,17 @@ inline const std::string& ScoreListPromptFile() {
   return path;
 }
 
+// The prompt-text lines as start-up's one read of the file caches them, read once for the run:
+// a fresh call per input would otherwise open the file again for its first line.
+inline void LoadScoreListPrompts(hostkit::Call& door) {
+  static const std::array<std::string, 100> cache = [&door] {
+    std::string why;
+    hostkit::LoadPromptFile(why);
+    return door.settings.prompt_line_cache;
+  }();
+  door.settings.prompt_line_cache = cache;
+}
+
 // The game's score settings and the caller's game, as the input chooses them.
 inline void SetUpGameEnd(hostkit::Call& door, const GameEndInput& input) {
   const uint8_t selector = input.selector;
@@ -58,9 +71,10 @@ inline void SetUpGameEnd(hostkit::Call& door, const GameEndInput& input) {
   door.identity.score_kind = static_cast<hostkit::ScoreKind>(1 + selector % 3);
   door.identity.score_order = static_cast<hostkit::ScoreOrder>(selector / 3 % 3 - 1);
   door.identity.extra_score_count = static_cast<int>(selector / 9 % 4);
-  door.dos.file_sharing = 1;
+  door.dos.file_sharing = true;
   door.settings.default_score_record = "0,Nobody yet,0,0,,,1,,0,01-01-1980";
   door.settings.prompt_file_path = ScoreListPromptFile();
+  LoadScoreListPrompts(door);
   door.caller.user_name = hostkit::util::UpperCase(input.name);
   const double score = hostkit::util::LeadingNumber(input.score);
   door.result.score = std::isfinite(score) ? score : 0;

@@ -15,6 +15,7 @@
 
 #include "hostkit/call.h"
 #include "hostkit/input/absent_sysop.h"
+#include "hostkit/input/call_guards.h"
 #include "hostkit/input/end_call.h"
 #include "hostkit/input/must_read.h"
 #include "hostkit/machine.h"
@@ -130,6 +131,7 @@ void FatalStop(std::string_view message, std::string_view detail) {
 
 // Runs a call under the trap and returns its exit status.
 int RunCall(const std::function<void()>& body) {
+  AttachCallGuards(CurrentCall());
   try {
     body();
   } catch (const CallEnded& ended) {

@@ -108,4 +108,12 @@ void PlayMusic(std::string_view music) {
   CheckTimeLeft();
 }
 
+void PlayTone(int16_t hertz, double ticks) {
+  const auto& call = CurrentCall();
+  if (call.settings.sound_option != SysopChoice::kOff &&
+      (call.settings.sound_option == SysopChoice::kOn || call.settings.sound_enabled))
+    Machine().speaker->Tone(hertz, ticks);
+  CheckTimeLeft();
+}
+
 }  // namespace hostkit

@@ -10,5 +10,7 @@ void HangUp();
 void AwaitModemOk();
 void SetScreenWidth(int16_t width);
 void PlayMusic(std::string_view music);
+// A tone on the local speaker when the sound settings allow, then the time check.
+void PlayTone(int16_t hertz, double ticks);
 
 }  // namespace hostkit

@@ -56,6 +56,23 @@ std::string NextUpperKey() {
   return util::UpperCase(WaitKey());
 }
 
+// The question of the two go-on prompts: nothing in continuous mode; else the prompt line in the
+// upper highlight colour, keys until one answers it (taken returns true), and the prompt wiped.
+void AskOnPrompt(int16_t line, bool flush_keys_first,
+                 const std::function<bool(const std::string&)>& taken) {
+  auto& call = CurrentCall();
+  if (call.pauses.non_stop) return;
+  if (flush_keys_first) FlushKeys();
+  const KeptColours kept;
+  call.requests.HighlightNextLine = 1;
+  call.requests.HighlightUpperColour = "8B";
+  const size_t width = ShowPrompt(line);
+  kept.Restore();
+  while (!taken(NextUpperKey())) {
+  }
+  WipePrompt(width);
+}
+
 bool IsDigit(const std::string& key) {
   return key.size() == 1 && key[0] >= '0' && key[0] <= '9';
 }
@@ -132,34 +149,17 @@ void PauseForKey() {
 
 // Asks whether to go on (prompt line 14) until "C", "Y" or Enter; "C" turns continuous mode on.
 void PromptGoOn() {
-  auto& call = CurrentCall();
-  if (call.pauses.non_stop) return;
-  FlushKeys();
-  const KeptColours kept;
-  call.requests.HighlightNextLine = 1;
-  call.requests.HighlightUpperColour = "8B";
-  const size_t width = ShowPrompt(kGoOnLine);
-  kept.Restore();
-  while (true) {
-    const std::string key = NextUpperKey();
-    if (key == "C") call.pauses.non_stop = true;
-    if (key == "C" || key == "Y" || key == "\r") break;
-  }
-  WipePrompt(width);
+  AskOnPrompt(kGoOnLine, true, [](const std::string& key) {
+    if (key == "C") CurrentCall().pauses.non_stop = true;
+    return key == "C" || key == "Y" || key == "\r";
+  });
 }
 
 // Asks whether to show more (prompt line 15): Enter or "Y" go on, "N" stops, "C" turns
 // continuous mode on and keeps the earlier answer. Keys typed ahead may answer it.
 void PromptMore() {
-  auto& call = CurrentCall();
-  if (call.pauses.non_stop) return;
-  const KeptColours kept;
-  call.requests.HighlightNextLine = 1;
-  call.requests.HighlightUpperColour = "8B";
-  const size_t width = ShowPrompt(kMoreLine);
-  kept.Restore();
-  while (true) {
-    const std::string key = NextUpperKey();
+  AskOnPrompt(kMoreLine, false, [](const std::string& key) {
+    auto& call = CurrentCall();
     if (key == "\r" || key == "Y") {
       call.pauses.continue_answer = true;
     } else if (key == "N") {
@@ -167,11 +167,10 @@ void PromptMore() {
     } else if (key == "C") {
       call.pauses.non_stop = true;
     } else {
-      continue;
+      return false;
     }
-    break;
-  }
-  WipePrompt(width);
+    return true;
+  });
 }
 
 // Reads a date into the mask "  -  -" as MM-DD-YY, a month from 2 to 9 or a day from 4 to 9

@@ -16,6 +16,7 @@
 #include "hostkit/machine.h"
 #include "hostkit/output/output.h"
 #include "hostkit/prompt_file.h"
+#include "hostkit/time_rules.h"
 #include "hostkit/util/calendar.h"
 #include "hostkit/util/strings.h"
 
@@ -28,8 +29,6 @@ constexpr int16_t kInactivityLine = 18;
 
 // Warnings start below this many whole minutes.
 constexpr int16_t kWarnBelowMinutes = 4;
-constexpr int32_t kIdleLimitSeconds = 300;
-constexpr int64_t kNanosPerSecond = 1'000'000'000;
 // The most HH:MM:SS shows.
 constexpr int64_t kMostClockTextSeconds = 359'999;
 // Light red, blinking, on black.
@@ -47,21 +46,6 @@ class WarningScope {
   WarningScope& operator=(const WarningScope&) = delete;
 };
 
-// The current whole second of the monotonic clock. The platform's clock puts its whole seconds
-// where the time of day's seconds change, so the rules still act as the clock on the wall turns.
-int64_t NowSecond() {
-  return Machine().clock->MonotonicNanos() / kNanosPerSecond;
-}
-
-int64_t SecondStartNanos(int64_t second) {
-  return second * kNanosPerSecond;
-}
-
-// While the call is ending its closing screen must not enter the end again through a check.
-bool CallEnding() {
-  return CurrentCall().guard.end_call_depth > 0;
-}
-
 // Whole minutes, rounded towards minus infinity (-1 second is -1 minute). An allowance too big
 // for the counter shows as the most it holds rather than wrapping to a negative count.
 int16_t WholeMinutes(int32_t seconds) {
@@ -69,19 +53,6 @@ int16_t WholeMinutes(int32_t seconds) {
   if (seconds % 60 != 0 && seconds < 0) --minutes;
   return static_cast<int16_t>(std::clamp<int32_t>(minutes, std::numeric_limits<int16_t>::min(),
                                                   std::numeric_limits<int16_t>::max()));
-}
-
-// The allowance less the whole seconds since the call's start.
-int32_t SecondsLeftAt(int64_t now) {
-  const int64_t elapsed = now - CurrentCall().time.start_second;
-  const int64_t left = int64_t{CurrentCall().time_rules.allowed.count()} - elapsed;
-  return static_cast<int32_t>(std::clamp<int64_t>(left, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
-// Seconds of the idle period left at now: the call ends once fewer than 1 are left.
-int64_t IdleSecondsLeftAt(int64_t now) {
-  return kIdleLimitSeconds - (now - CurrentCall().time.idle_since_second);
 }
 
 // The bell and the minutes-left message, or the time-is-up message and the end of the call.
@@ -155,25 +126,6 @@ void StartTimeAllowance() {
 
 void BeginIdlePeriod() {
   CurrentCall().time.idle_since_second = NowSecond();
-}
-
-int64_t NextTimeRuleNanos() {
-  const int64_t now = NowSecond();
-  // The whole minutes drop when the seconds left go from a multiple of 60 to one less.
-  int64_t due = (SecondsLeftAt(now) % 60 + 60) % 60 + 1;
-  // An idle end already due is the business of the check that runs before the wait.
-  const int64_t idle_left = IdleSecondsLeftAt(now);
-  if (CurrentCall().time_rules.idle_timer_armed && idle_left >= 1) due = std::min(due, idle_left);
-  return SecondStartNanos(now + due);
-}
-
-int64_t CallMustEndNanos() {
-  if (CallEnding()) return std::numeric_limits<int64_t>::min();
-  const int64_t now = NowSecond();
-  // The end comes with the first check that sees less than a minute left.
-  int64_t due = int64_t{SecondsLeftAt(now)} - 59;
-  if (CurrentCall().time_rules.idle_timer_armed) due = std::min(due, IdleSecondsLeftAt(now));
-  return SecondStartNanos(now + std::max<int64_t>(due, 0));
 }
 
 // The caller's name and the minutes left (and on 80 columns the game's title), black on light

@@ -1,10 +1,12 @@
 // The checks of the caller's time and patience that outputs and key polls run, the status bar
 // that shows the time left, and two clock queries.
-// The one reach up into input/: the print path and PlayTone run these guards (and EndCall).
+// The moments the waits sleep to are counted in hostkit/time_rules.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "hostkit/time_rules.h"
 
 namespace hostkit {
 
@@ -19,16 +21,6 @@ void StartTimeAllowance();
 
 // The key poll's half of the inactivity rule: an idle period begins now.
 void BeginIdlePeriod();
-
-// The monotonic time (MonotonicNanos) of the next moment the two checks can change something:
-// the next change of the whole minutes left (the bar, the warnings, the end) and, while the idle
-// period runs, its end; always a second or more away. What is due now is for the checks that
-// run before each wait.
-int64_t NextTimeRuleNanos();
-
-// The monotonic time at which the time limit or the idle limit ends the call; now or earlier
-// when it must end now (or is ending already).
-int64_t CallMustEndNanos();
 
 // Draws the status bar with the minutes left on row 25 of the local screen.
 void ShowStatusLine();

@@ -9,9 +9,6 @@
 
 namespace hostkit {
 
-// ANSI colour digit of each PC colour 0-7.
-inline constexpr std::string_view ColourMap = "04261537";
-
 // Value of one hexadecimal digit of a colour code, either case; anything else counts 0.
 int HexDigitValue(char digit);
 

@@ -3,12 +3,9 @@
 #include "hostkit/output/output.h"
 
 #include "hostkit/call.h"
-// The print path runs the call guards (see input/time_check.h).
-#include "hostkit/input/end_call.h"
-#include "hostkit/input/time_check.h"
 #include "hostkit/machine.h"
 #include "hostkit/output/colour_codes.h"
-#include "hostkit/platform/line_signals.h"
+#include "hostkit/util/colour_sequence.h"
 #include "hostkit/util/number_format.h"
 #include "hostkit/util/screen_text.h"
 #include "hostkit/util/strings.h"
@@ -16,25 +13,20 @@
 namespace hostkit {
 namespace {
 
-// After a send: the call ends when the caller has gone, or when the board has asked the door
-// to stop (SIGTERM), which ends it as the sysop's keys do, closing screen and all.
+// The call guards the call has attached (GuardState), run where each output is done.
 void EndCallIfCarrierLost() {
-  if (CurrentCall().settings.com_port != 0 && Machine().line->CarrierLost()) EndCall();
-  if (platform::TerminationRequested() && CurrentCall().guard.end_call_depth == 0) EndCall();
+  if (const auto guard = CurrentCall().guard.after_send) guard();
+}
+
+void CheckTimeLeft() {
+  if (const auto guard = CurrentCall().guard.after_output) guard();
 }
 
 }  // namespace
 
 std::string ColourCodeSequence(int foreground_digit, int background_digit) {
-  std::string seq = kEscapeChar + "[0";
-  if (foreground_digit > 7) seq += ";1";
-  if (background_digit > 7) seq += ";5";
-  seq += ";3";
-  seq += ColourMap[foreground_digit % 8];
-  seq += ";4";
-  seq += ColourMap[background_digit % 8];
-  seq += 'm';
-  return seq;
+  return util::ColourSequence(kEscapeChar, foreground_digit > 7, background_digit > 7,
+                              foreground_digit, background_digit);
 }
 
 void SpaceOutText(std::string& text) {
@@ -112,20 +104,10 @@ void SetColour(int16_t foreground, int16_t background) {
     return;
   call.output.current_foreground = foreground;
   call.output.current_background = background;
-  std::string seq = kEscapeChar + "[0";
   int colour = foreground;
-  bool blink = colour > 15;
+  const bool blink = colour > 15;
   if (blink) colour -= 16;
-  if (colour > 7) {
-    seq += ";1";
-    colour -= 8;
-  }
-  if (blink) seq += ";5";
-  seq += ";3";
-  seq += ColourMap[static_cast<size_t>(colour & 7)];
-  seq += ";4";
-  seq += ColourMap[static_cast<size_t>(background & 7)];
-  seq += 'm';
+  std::string seq = util::ColourSequence(kEscapeChar, colour > 7, blink, colour, background);
   call.output.pending_colour_seq = std::move(seq);
   CheckTimeLeft();
 }

@@ -50,7 +50,8 @@ std::unique_ptr<SerialLine> SerialLine::Adopt(int fd, int flow_control, std::str
   return line;
 }
 
-SerialLine::SerialLine(int fd, bool owned) : fd_(fd), owned_(owned) {}
+SerialLine::SerialLine(int fd, bool owned)
+    : BufferedLine(LineEnds::kAsSent), fd_(fd), owned_(owned) {}
 
 SerialLine::~SerialLine() {
   Close();
@@ -119,16 +120,6 @@ void SerialLine::Abandon() {
   if (hung_up_ || closed_) return;
   SetDtr(false);
   hung_up_ = true;
-}
-
-bool SerialLine::DataWaiting() {
-  if (received_.Empty()) Pump();
-  return !received_.Empty();
-}
-
-uint8_t SerialLine::ReadByte() {
-  if (received_.Empty()) Pump();
-  return received_.Take();
 }
 
 bool SerialLine::CarrierLost() {

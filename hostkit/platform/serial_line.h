@@ -9,12 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "hostkit/platform/line.h"
-#include "hostkit/platform/received_bytes.h"
+#include "hostkit/platform/buffered_line.h"
 
 namespace hostkit::platform {
 
-class SerialLine : public CallerLine {
+class SerialLine : public BufferedLine {
  public:
   // Opens the device as the caller's line; nullptr, with the reason, when it cannot be opened
   // or is not a terminal.
@@ -28,11 +27,7 @@ class SerialLine : public CallerLine {
   SerialLine(const SerialLine&) = delete;
   SerialLine& operator=(const SerialLine&) = delete;
 
-  void SetCarrierWatch(int mode) override { carrier_watch_ = mode; }
   void Send(std::string_view bytes) override;
-  bool DataWaiting() override;
-  uint8_t ReadByte() override;
-  bool Holding() const override { return !received_.Empty(); }
   // DCD off where the device has modem lines; a hang-up on read or write where it has none
   // (seen with keys still held too); SIGHUP.
   bool CarrierLost() override;
@@ -56,7 +51,7 @@ class SerialLine : public CallerLine {
   SerialLine(int fd, bool owned);
   // Raw mode, speed and framing as found, flow control as asked; false when the device refuses.
   bool Configure(int flow_control);
-  void Pump();
+  void Pump() override;
   void SetModemLine(int line, bool raised);
   bool WaitForRoom();
 
@@ -69,8 +64,6 @@ class SerialLine : public CallerLine {
   bool has_modem_lines_ = false;
   // CLOCAL as the board left it: the carrier detect line does not hang the terminal up.
   bool ignores_carrier_ = false;
-  ReceivedBytes received_{LineEnds::kAsSent};
-  int carrier_watch_ = 0;
   bool hung_up_ = false;
   bool closed_ = false;
 };

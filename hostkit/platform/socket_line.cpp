@@ -11,7 +11,7 @@
 
 namespace hostkit::platform {
 
-SocketLine::SocketLine(int fd) : fd_(fd) {
+SocketLine::SocketLine(int fd) : BufferedLine(LineEnds::kAsSent), fd_(fd) {
   int nodelay = 0;
   socklen_t size = sizeof nodelay;
   if (getsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &nodelay, &size) == 0) {
@@ -71,16 +71,6 @@ void SocketLine::Abandon() {
   if (gone_ || closed_) return;
   shutdown(fd_, SHUT_RDWR);
   gone_ = true;
-}
-
-bool SocketLine::DataWaiting() {
-  if (received_.Empty()) Pump();
-  return !received_.Empty();
-}
-
-uint8_t SocketLine::ReadByte() {
-  if (received_.Empty()) Pump();
-  return received_.Take();
 }
 
 bool SocketLine::CarrierLost() {

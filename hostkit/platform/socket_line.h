@@ -5,8 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "hostkit/platform/line.h"
-#include "hostkit/platform/received_bytes.h"
+#include "hostkit/platform/buffered_line.h"
 #include "hostkit/platform/telnet_reader.h"
 
 namespace hostkit::platform {
@@ -16,7 +15,7 @@ namespace hostkit::platform {
 // doubled. The board owns the telnet session and has agreed its options with the client, so the
 // door neither starts nor answers negotiation (a refusal from it could undo them), and decodes
 // no option.
-class SocketLine : public CallerLine {
+class SocketLine : public BufferedLine {
  public:
   // Takes fd over (the board keeps its own copy, if any). A TCP socket gets TCP_NODELAY so that
   // each send leaves at once.
@@ -25,12 +24,8 @@ class SocketLine : public CallerLine {
   SocketLine(const SocketLine&) = delete;
   SocketLine& operator=(const SocketLine&) = delete;
 
-  void SetCarrierWatch(int mode) override { carrier_watch_ = mode; }
   // One send of the whole text (its 255s doubled).
   void Send(std::string_view bytes) override;
-  bool DataWaiting() override;
-  uint8_t ReadByte() override;
-  bool Holding() const override { return !received_.Empty(); }
   // The peer closed or reset the connection, or the board sent SIGHUP; seen with keys still
   // held too.
   bool CarrierLost() override;
@@ -44,8 +39,7 @@ class SocketLine : public CallerLine {
   void Abandon() override;
 
  private:
-  // Takes in what has arrived, without waiting.
-  void Pump();
+  void Pump() override;
   // A send waits for room: what the caller sends is taken in meanwhile, and end of file, a
   // reset, a hang-up or a request to stop gives the send up (false).
   bool WaitForRoom();
@@ -54,10 +48,8 @@ class SocketLine : public CallerLine {
   TelnetReader reader_;
   // The data of the last piece read, before it joins the received bytes.
   std::string decoded_;
-  ReceivedBytes received_{LineEnds::kAsSent};
   // One send's bytes with their 255s doubled, gathered so that they leave in one write.
   std::string outgoing_;
-  int carrier_watch_ = 0;
   bool gone_ = false;
   // The caller's side was seen shut while keys were still held: carrier is lost, and what the
   // caller sent before is still read in its order.

@@ -69,7 +69,10 @@ bool IsPtySlave(int fd) {
 }  // namespace
 
 StdioLine::StdioLine(int input_fd, int output_fd)
-    : input_fd_(input_fd), output_fd_(output_fd), write_fd_(output_fd) {
+    : BufferedLine(LineEnds::kTerminal),
+      input_fd_(input_fd),
+      output_fd_(output_fd),
+      write_fd_(output_fd) {
   if (const int reopened = ReopenNonBlocking(output_fd_, write_kind_); reopened >= 0)
     write_fd_ = reopened;
   SavedTerminal saved[2];
@@ -162,16 +165,6 @@ void StdioLine::CloseWriteSide() {
 void StdioLine::Abandon() {
   gone_ = true;
   CloseWriteSide();
-}
-
-bool StdioLine::DataWaiting() {
-  if (received_.Empty()) Pump();
-  return !received_.Empty();
-}
-
-uint8_t StdioLine::ReadByte() {
-  if (received_.Empty()) Pump();
-  return received_.Take();
 }
 
 bool StdioLine::CarrierLost() {

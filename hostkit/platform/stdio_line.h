@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "hostkit/platform/line.h"
-#include "hostkit/platform/received_bytes.h"
+#include "hostkit/platform/buffered_line.h"
 
 namespace hostkit::platform {
 
-class StdioLine : public CallerLine {
+class StdioLine : public BufferedLine {
  public:
   // A terminal on input_fd is put into raw mode (boards leave ICRNL, ECHO and ISTRIP on), and
   // output processing is turned off where the door writes; both are put back at close. The
@@ -20,11 +19,7 @@ class StdioLine : public CallerLine {
   StdioLine(const StdioLine&) = delete;
   StdioLine& operator=(const StdioLine&) = delete;
 
-  void SetCarrierWatch(int mode) override { carrier_watch_ = mode; }
   void Send(std::string_view bytes) override;
-  bool DataWaiting() override;
-  uint8_t ReadByte() override;
-  bool Holding() const override { return !received_.Empty(); }
   // End of file on input, EIO or EPIPE on output, or SIGHUP; seen with keys still held too.
   bool CarrierLost() override;
   // Dropping DTR closes the caller's side: both descriptors then lead nowhere.
@@ -38,7 +33,7 @@ class StdioLine : public CallerLine {
   void Abandon() override;
 
  private:
-  void Pump();
+  void Pump() override;
   bool WaitForRoom();
   void CloseWriteSide();
   void LetTheReaderTakeTheRest();
@@ -49,8 +44,6 @@ class StdioLine : public CallerLine {
   // full one can be waited on without changing the board's descriptor), or output_fd_ itself.
   int write_fd_;
   FdKind write_kind_ = FdKind::kShared;
-  ReceivedBytes received_{LineEnds::kTerminal};
-  int carrier_watch_ = 0;
   bool gone_ = false;
   bool closed_ = false;
   int restore_token_ = 0;

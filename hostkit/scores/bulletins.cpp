@@ -12,11 +12,11 @@
 #include "hostkit/file_failures.h"
 #include "hostkit/platform/dos_path.h"
 #include "hostkit/prompt_file.h"
+#include "hostkit/score_state.h"
 #include "hostkit/scores/file_layer.h"
 #include "hostkit/scores/leader_list.h"
 #include "hostkit/scores/score_file.h"
 #include "hostkit/scores/score_record.h"
-#include "hostkit/scores/score_state.h"
 
 namespace hostkit {
 namespace {

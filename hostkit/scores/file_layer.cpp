@@ -25,7 +25,7 @@
 #include "hostkit/input/file_checks.h"
 #include "hostkit/platform/door_file_links.h"
 #include "hostkit/platform/dos_path.h"
-#include "hostkit/scores/score_state.h"
+#include "hostkit/score_state.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {

@@ -11,41 +11,9 @@
 #include <string_view>
 
 #include "hostkit/platform/door_file.h"
+#include "hostkit/score_state.h"
 
 namespace hostkit {
-
-// The points of the file layer's work, in the order it reaches them.
-enum class FileStep {
-  kOpen,        // about to open an existing file
-  kRead,        // opened, about to read it
-  kLock,        // about to ask for the recording lock
-  kCreateTemp,  // about to create the temporary file beside the one to replace
-  kWriteHalf,   // half of the new contents written to the temporary file
-  kWriteRest,   // all of them written
-  kSyncTemp,    // the temporary file synced to the disk
-  kCloseTemp,   // the temporary file closed
-  kRename,      // the temporary file renamed over the old one
-  kSyncFolder,  // the folder synced, so that the rename survives a crash
-};
-
-// The file layer's part of the call.
-struct FileLayerState {
-  // Run at each step; a test makes it throw (a failing disk) or end the process (a crash).
-  std::function<void(FileStep)> at_step;
-  // The errno a step's system call is to fail with (0: it runs), for the faults of a network
-  // file system, such as a stale handle after another machine's rename.
-  std::function<int(FileStep)> fail_with;
-  // How long a wait for the recording lock lasts at most, and once the call has to end.
-  int64_t lock_patience_nanos = 10'000'000'000;
-  int64_t lock_grace_nanos = 2'000'000'000;
-  // How long the last lock took to get, in nanoseconds.
-  int64_t last_lock_wait_nanos = 0;
-  // Numbers the temporary files of this process.
-  uint32_t temp_counter = 0;
-};
-
-// An open file that is closed (and its lock released) when the handle goes.
-using FileHandle = platform::FileHandle;
 
 // The name a file is used under: the DOS-style name resolved on Linux, and for an existing
 // symbolic link the file it points to, so that a replacement keeps the sysop's link. A link is

@@ -12,9 +12,9 @@
 #include "hostkit/output/colour_codes.h"
 #include "hostkit/output/output.h"
 #include "hostkit/prompt_file.h"
+#include "hostkit/score_state.h"
 #include "hostkit/scores/score_file.h"
 #include "hostkit/scores/score_record.h"
-#include "hostkit/scores/score_state.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {
@@ -25,6 +25,15 @@ constexpr int16_t kNumberLine = 33;
 constexpr int16_t kLeaderLine = 35;
 
 constexpr int kNameAndScoreWidth = 40;
+
+// A text of the table shown to callers: every byte a terminal takes as a control is a '?'.
+std::string ControlsShownAsText(std::string text) {
+  for (char& c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code == 127 || (code >= 0x80 && code <= 0x9F)) c = '?';
+  }
+  return text;
+}
 constexpr int kExtraWidth = 11;
 
 // A part of the list, its colour line and its built-in colour.
@@ -42,6 +51,8 @@ constexpr ListPart kRank{9, 15, 0};
 constexpr ListPart kName{10, 10, 0};
 constexpr ListPart kScore{11, 15, 0};
 constexpr ListPart kFooter{12, 13, 0};
+constexpr ListPart kParts[] = {kTitle, kDate, kNumbers, kHeading1, kHeading2,
+                               kRank,  kName, kScore,   kFooter};
 
 // Blanks in front of a text to make it width characters; none when it is as long already.
 std::string RightAligned(const std::string& text, int width) {
@@ -83,6 +94,31 @@ void PrintNameAsText(const std::string& name) {
 
 }  // namespace
 
+void ShowListPage(const std::vector<std::vector<ListPiece>>& lines) {
+  auto& call = CurrentCall();
+  const bool switched = call.output.screen_width == 40;
+  if (switched) SetScreenWidth(80);
+  const int16_t foreground = call.output.current_foreground;
+  const int16_t background = call.output.current_background;
+  ClearScreen();
+  LocateCursor(1, 1);
+  for (const auto& line : lines) {
+    for (const ListPiece& piece : line) {
+      for (const ListPart& part : kParts)
+        if (part.colour_line == piece.colour_line) SetPartColour(part);
+      if (piece.is_name) {
+        PrintNameAsText(piece.text);
+      } else {
+        PrintRowPart(piece.text);
+      }
+    }
+    PrintText("");
+  }
+  PauseForKey();
+  if (switched) SetScreenWidth(40);
+  SetColour(foreground, background);
+}
+
 std::string RowIndentAndRank(int16_t r) {
   const int indent = std::max(0, 18 - 6 * CurrentCall().identity.extra_score_count);
   return std::string(static_cast<size_t>(indent), ' ') + RightAligned(util::NumberText(r), 2) +
@@ -93,18 +129,13 @@ std::string RowShownName() {
   const auto& scores = Scores();
   const size_t room = static_cast<size_t>(
       std::max(0, kNameAndScoreWidth - static_cast<int>(scores.RowScoreText.size())));
-  std::string name = scores.RowName.substr(0, room);
-  for (char& c : name) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 32 || code == 127 || (code >= 0x80 && code <= 0x9F)) c = '?';
-  }
-  return name;
+  return ControlsShownAsText(scores.RowName.substr(0, room));
 }
 
 std::string RowPaddedScore() {
   const auto& scores = Scores();
   const int width = kNameAndScoreWidth - static_cast<int>(RowShownName().size());
-  return RightAligned(scores.RowScoreText, width);
+  return RightAligned(ControlsShownAsText(scores.RowScoreText), width);
 }
 
 std::string RowExtraColumn(int k) {
@@ -112,7 +143,7 @@ std::string RowExtraColumn(int k) {
   const std::string& value = k == 1   ? scores.RowExtra1
                              : k == 2 ? scores.RowExtra2
                                       : scores.RowExtra3;
-  return RightAligned(value, kExtraWidth);
+  return RightAligned(ControlsShownAsText(value), kExtraWidth);
 }
 
 std::string RowExtraColumns() {
@@ -137,8 +168,11 @@ void BuildListHeaderLines() {
 
   const std::string& leader = scores.PreviousLeaderRecord;
   scores.ListLeaderLine = FetchPromptLine(kLeaderLine);
-  util::ReplaceAll(scores.ListLeaderLine, "@PREVIOUSLEADERNAME@", util::GetField(leader, ",", 2));
-  util::ReplaceAll(scores.ListLeaderLine, "@PREVIOUSLEADERSCORE@", util::GetField(leader, ",", 1));
+  // The previous leader's record is a row of the table, shown as the rows' names are.
+  util::ReplaceAll(scores.ListLeaderLine, "@PREVIOUSLEADERNAME@",
+                   ControlsShownAsText(util::GetField(leader, ",", 2)));
+  util::ReplaceAll(scores.ListLeaderLine, "@PREVIOUSLEADERSCORE@",
+                   ControlsShownAsText(util::GetField(leader, ",", 1)));
   CentreText(scores.ListLeaderLine);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace hostkit {
 
@@ -13,6 +14,18 @@ void BuildListHeaderLines();
 
 // Shows the list at 80 columns, waits for a key, and leaves the width and colours as found.
 void ShowScoreList();
+
+// A piece of a further page in the list's layout and the prompt line (4 to 12) whose colour it
+// takes as the list's part of that line does; a name is printed as the text it is.
+struct ListPiece {
+  int16_t colour_line = 0;
+  std::string text;
+  bool is_name = false;
+};
+
+// Shows a further page after the list (a league's), line by line, at 80 columns, then waits for
+// a key as the list does, and leaves the width and colours as found.
+void ShowListPage(const std::vector<std::vector<ListPiece>>& lines);
 
 // The parts of the row of the record decoded last, as row r of the list.
 // The name: cut to the room the score leaves it in their 40 columns, so that no name moves the

@@ -22,10 +22,10 @@
 #include "hostkit/call.h"
 #include "hostkit/failure.h"
 #include "hostkit/file_failures.h"
-#include "hostkit/input/time_check.h"
 #include "hostkit/platform/line_signals.h"
+#include "hostkit/score_state.h"
 #include "hostkit/scores/file_layer.h"
-#include "hostkit/scores/score_state.h"
+#include "hostkit/time_rules.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {

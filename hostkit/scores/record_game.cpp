@@ -11,12 +11,12 @@
 #include "hostkit/input/line_input.h"
 #include "hostkit/output/output.h"
 #include "hostkit/prompt_file.h"
+#include "hostkit/score_state.h"
 #include "hostkit/scores/bulletins.h"
 #include "hostkit/scores/file_layer.h"
 #include "hostkit/scores/leader_list.h"
 #include "hostkit/scores/score_file.h"
 #include "hostkit/scores/score_record.h"
-#include "hostkit/scores/score_state.h"
 #include "hostkit/scores/score_table.h"
 #include "hostkit/util/counters.h"
 #include "hostkit/util/strings.h"
@@ -40,9 +40,10 @@ double ScoreOfText(std::string text) {
 // The game counted and stored, then its score shown. Stored before anything is printed: a
 // print can end the call (the caller hangs up right after quitting), and the game must be in
 // the table by then.
-void StoreAndShowGameScore() {
+void StoreAndShowGameScore(const RecordExtras& extras) {
   auto& call = CurrentCall();
   StoreGameResult();
+  if (extras.stored) extras.stored();
 
   PrintText("");
   // The bracketed score shows in light red, without its brackets.
@@ -99,7 +100,7 @@ void StoreGameResult() {
   if (scores.OneEntryPerName == 1 && scores.CallerScoreSlot != 0)
     played = PlayCountOf(TableRow(scores.CallerScoreSlot, kLocPlayCount));
   scores.CallerPlayCount = util::AddSaturating(played, 1);
-  UpdateScoreTable();
+  UpdateScoreTable(CallerResult());
   // Every file the game writes is named first: a link that cannot be trusted leaves them all as
   // they were.
   const BulletinFiles bulletins = BulletinTargets();
@@ -119,11 +120,11 @@ void StoreGameResult() {
   if (bulletin_failure) throw *bulletin_failure;
 }
 
-void RecordGameScore() {
+void RecordGameScore(const RecordExtras& extras) {
   auto& call = CurrentCall();
   const int16_t foreground = call.output.current_foreground;
   const int16_t background = call.output.current_background;
-  StoreAndShowGameScore();
+  StoreAndShowGameScore(extras);
 
   const std::string question =
       FetchPromptLine(call.identity.score_kind == ScoreKind::kLeaderList ? kLeaderListQuestion
@@ -132,12 +133,15 @@ void RecordGameScore() {
   SetColour(10, 0);
   std::string answer;
   InputLine(question, answer, {.max_length = 1});
-  if (answer != "N") ShowScoreList();
+  if (answer != "N") {
+    ShowScoreList();
+    if (extras.after_list) extras.after_list();
+  }
   SetColour(foreground, background);
 }
 
-void RecordGameScoreAtEnd() {
-  StoreAndShowGameScore();
+void RecordGameScoreAtEnd(const RecordExtras& extras) {
+  StoreAndShowGameScore(extras);
 }
 
 }  // namespace hostkit

@@ -15,10 +15,10 @@
 #include "hostkit/failure.h"
 #include "hostkit/file_failures.h"
 #include "hostkit/input/file_checks.h"
+#include "hostkit/score_state.h"
 #include "hostkit/scores/file_layer.h"
 #include "hostkit/scores/lock_file.h"
 #include "hostkit/scores/score_record.h"
-#include "hostkit/scores/score_state.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {

@@ -9,8 +9,9 @@
 #include "hostkit/call.h"
 #include "hostkit/failure.h"
 #include "hostkit/machine.h"
+#include "hostkit/score_state.h"
 #include "hostkit/scores/score_file.h"
-#include "hostkit/scores/score_state.h"
+#include "hostkit/scores/score_table.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {
@@ -93,15 +94,8 @@ void DecodeScoreRecord(int16_t row) {
   scores.RowDate = field(10);
 }
 
-// All three extra values are written, whatever the game shows of them.
 std::string BuildCallerRecord() {
-  const auto& call = CurrentCall();
-  const auto& scores = Scores();
-  return ScoreText(call.result.score) + "," + FieldText(call.caller.user_name) + "," +
-         FieldText(call.result.extra_values[0]) + "," + FieldText(call.result.extra_values[1]) +
-         "," + FieldText(call.result.extra_values[2]) + ",," +
-         util::NumberText(scores.RecordSpareNumber) + "," + FieldText(scores.CallerGameFile) + "," +
-         util::NumberText(scores.CallerPlayCount) + "," + SystemDateText();
+  return RecordOf(CallerResult(), CallerOfTable(), SystemDateText());
 }
 
 void EncodeCallerRecord() {

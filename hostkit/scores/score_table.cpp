@@ -1,105 +1,66 @@
-// Merging a result into the table and ranking it. A returning caller's better old score stays;
-// an equal or better one replaces it; a new caller takes the row after the last in use, which may
-// be the spare row 13, and drops out again when the ranking leaves that row last.
+// The table held in the call handed to the merge and taken back: rows 1 to 13 of the score
+// state are the merge's rows from the first, and its caller slot (0 for none) the caller's row.
 #include "hostkit/scores/score_table.h"
 
+#include <iterator>
+#include <optional>
 #include <utility>
 
 #include "hostkit/call.h"
 #include "hostkit/machine.h"
+#include "hostkit/score_state.h"
 #include "hostkit/scores/score_record.h"
-#include "hostkit/scores/score_state.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {
 namespace {
 
-constexpr int32_t kLocFind = 61300;
-constexpr int32_t kLocUpdate = 61301;
-constexpr int32_t kLocSort = 61302;
-
-constexpr int16_t kKeptFields = 8;
-
-// Whether the new score takes the place of the row's old one: any new row, any score when the
-// table is not ranked, and a score at least as good as the old one.
-bool ReplacesOldScore(bool new_row, double old_score) {
-  const auto& call = CurrentCall();
-  const double score = call.result.score;
-  if (new_row || call.identity.score_order == ScoreOrder::kUnordered) return true;
-  if (call.identity.score_order == ScoreOrder::kHighestFirst) return score >= old_score;
-  if (call.identity.score_order == ScoreOrder::kLowestFirst) return score <= old_score;
-  return false;
+std::vector<std::string> RowsOfTable() {
+  const auto& table = Scores().ScoreTable;
+  return {std::next(table.begin()), table.end()};
 }
 
-// The first eight fields of a record, each followed by its comma.
-std::string KeptFields(const std::string& record) {
-  std::string kept;
-  for (int16_t n = 1; n <= kKeptFields; ++n) kept += util::GetField(record, ",", n) + ",";
-  return kept;
+std::optional<size_t> RowIndexOf(int16_t slot) {
+  if (slot < 1) return std::nullopt;
+  return static_cast<size_t>(slot) - 1;
+}
+
+int16_t SlotOf(std::optional<size_t> row) {
+  return row ? static_cast<int16_t>(*row + 1) : int16_t{0};
+}
+
+TableRules RulesOfTable() {
+  const auto& call = CurrentCall();
+  return {static_cast<int16_t>(call.identity.score_order), Scores().OneEntryPerName == 1,
+          call.settings.score_table_size};
 }
 
 }  // namespace
 
-// The name is looked for as a record would hold it, and a row's name as it is read: a longer
-// name that an earlier table kept is the same caller's.
 int16_t FindScoreEntry(std::string_view name) {
-  const std::string wanted = FieldText(NameTheTableHolds(name));
-  const int last = CurrentCall().settings.score_table_size + 1;
-  for (int row = 1; row <= last; ++row)
-    if (NameTheTableHolds(util::GetField(TableRow(row, kLocFind), ",", 2)) == wanted)
-      return static_cast<int16_t>(row);
-  return 0;
+  return SlotOf(FindRow(RowsOfTable(), name, CurrentCall().settings.score_table_size));
 }
 
-void UpdateScoreTable() {
-  auto& call = CurrentCall();
-  auto& scores = Scores();
-  if (scores.CallerScoreSlot == 0 && scores.OneEntryPerName == 1)
-    scores.CallerScoreSlot = FindScoreEntry(call.caller.user_name);
-
-  bool new_row = false;
-  if (scores.CallerScoreSlot == 0 || scores.OneEntryPerName == 0) {
-    ++scores.ScoreEntryCount;
-    scores.CallerScoreSlot = scores.ScoreEntryCount;
-    new_row = true;
-  }
-
-  std::string& row = TableRow(scores.CallerScoreSlot, kLocUpdate);
-  if (ReplacesOldScore(new_row, SortKey(row))) {
-    row = BuildCallerRecord();
-  } else {
-    row = KeptFields(row) + util::NumberText(scores.CallerPlayCount) + "," + SystemDateText();
-  }
-
-  SortScoreTable();
-  if (scores.ScoreEntryCount > call.settings.score_table_size)
-    scores.ScoreEntryCount = call.settings.score_table_size;
-  if (scores.OneEntryPerName == 1) scores.CallerScoreSlot = FindScoreEntry(call.caller.user_name);
-}
-
-// Passes from the bottom up until one swaps nothing; only a strictly better score moves up.
-void SortScoreTable() {
+GameResult CallerResult() {
   const auto& call = CurrentCall();
-  const int count = Scores().ScoreEntryCount;
-  if (count < 2 || call.identity.score_order == ScoreOrder::kUnordered) return;
-  bool swapped = true;
-  while (swapped) {
-    swapped = false;
-    for (int n = count; n >= 2; --n) {
-      std::string& upper = TableRow(n - 1, kLocSort);
-      std::string& lower = TableRow(n, kLocSort);
-      const double above = SortKey(upper);
-      const double below = SortKey(lower);
-      const bool out_of_order =
-          call.identity.score_order == ScoreOrder::kHighestFirst
-              ? above < below
-              : call.identity.score_order == ScoreOrder::kLowestFirst && above > below;
-      if (out_of_order) {
-        std::swap(upper, lower);
-        swapped = true;
-      }
-    }
-  }
+  return {call.result.score,
+          {call.result.extra_values[0], call.result.extra_values[1], call.result.extra_values[2]}};
+}
+
+TableCaller CallerOfTable() {
+  const auto& scores = Scores();
+  return {CurrentCall().caller.user_name, scores.CallerPlayCount, scores.RecordSpareNumber,
+          scores.CallerGameFile};
+}
+
+void UpdateScoreTable(const GameResult& result) {
+  auto& scores = Scores();
+  TableRows merged =
+      MergeResult({RowsOfTable(), scores.ScoreEntryCount, RowIndexOf(scores.CallerScoreSlot)},
+                  result, CallerOfTable(), SystemDateText(), RulesOfTable());
+  std::move(merged.rows.begin(), merged.rows.end(), std::next(scores.ScoreTable.begin()));
+  scores.ScoreEntryCount = merged.entry_count;
+  scores.CallerScoreSlot = SlotOf(merged.caller_row);
 }
 
 }  // namespace hostkit

@@ -21,11 +21,11 @@
 #include "hostkit/failure.h"
 #include "hostkit/file_failures.h"
 #include "hostkit/platform/dos_path.h"
+#include "hostkit/score_state.h"
 #include "hostkit/scores/bulletins.h"
 #include "hostkit/scores/file_layer.h"
 #include "hostkit/scores/lock_file.h"
 #include "hostkit/scores/score_file.h"
-#include "hostkit/scores/score_state.h"
 #include "hostkit/util/strings.h"
 
 namespace hostkit {

@@ -275,13 +275,13 @@ TEST(PuzzleTurn, ScoreAndCountersStopAtTheirLimits) {
     auto& state = game.game();
     switch (score_rows.size()) {
       case 1:
-        state.Score = 32760;
-        state.CorrectCount = 32767;
-        state.AttemptedCount = 32767;
+        state.tally.score = 32760;
+        state.tally.correct = 32767;
+        state.tally.attempted = 32767;
         game.call().call().scores.CallerPlayCount = 32767;
         return "PEPPER";
       case 2:
-        state.Score = -32765;
+        state.tally.score = -32765;
         return "WRONG";
       default:
         return "Q";

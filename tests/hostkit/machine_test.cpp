@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "hostkit/call.h"
+#include "hostkit/input/modem.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/screen.h"
 

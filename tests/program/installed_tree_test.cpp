@@ -356,6 +356,8 @@ TEST_F(InstalledTree, AStyleChangeRewritesTheStartScript) {
       Has(run.output, "rewritten: twinclue-door.sh, from the STDIO style to the socket style"))
       << run.output;
   EXPECT_FALSE(Has(run.output, "written: nothing")) << run.output;
+  // The board's entry has to follow the script, which the sysop is told beside the new lines.
+  EXPECT_TRUE(Has(run.output, "change the door's entry in the board's editor")) << run.output;
   EXPECT_TRUE(Has(ReadWhole(script), "\"SOCKET:$SOCKET\"")) << ReadWhole(script);
   EXPECT_FALSE(Has(ReadWhole(script), " STDIO "));
   EXPECT_TRUE(Has(run.output, "Command Line               " + script.string() + " %# %H"));
@@ -543,6 +545,10 @@ TEST_F(InstalledTree, SetupFindsTheDoorsUserAndSaysWhatItCannotDo) {
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(Has(run.output, "owner: nobody")) << run.output;
   EXPECT_EQ(StatOf(folder_.path() / "door/TWINCLUE.SCR").st_uid, kOtherUser);
+  // A folder made on the way is the door's user's too, for the board's other doors.
+  run = RunSetup("local " + Quoted(folder_.path() / "doors/twinclue") + " --user nobody");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(StatOf(folder_.path() / "doors").st_uid, kOtherUser);
 
   const fs::path closed = folder_.path() / "closed";
   fs::create_directories(closed);

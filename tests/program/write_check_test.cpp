@@ -149,6 +149,12 @@ class UnwritableAtStart : public ::testing::TestWithParam<Unwritable> {
     if (RunAsRoot()) {
       launch.user = 65534;
       launch.group = 65534;
+      // The build's folder may be closed to nobody (a checkout under a private folder), so
+      // nobody runs a copy of the door from the LIB folder, as an installed door is run.
+      const fs::path copy = lib_.path() / "twinclue";
+      fs::copy_file(testing_support::DoorBinary(), copy);
+      Chmod(copy, 0755);
+      launch.program = copy.string();
     }
     caller_ = std::make_unique<Terminal>(caller_fd_, false);
     session_.Watch(caller_.get());

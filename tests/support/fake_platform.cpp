@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hostkit/input/call_guards.h"
+
 namespace testing_support {
 namespace {
 constexpr int64_t kNanosPerSecond = 1'000'000'000;
@@ -124,8 +126,39 @@ void FakeConsole::WriteBytes(std::string_view bytes) {
 void FakeLine::Send(std::string_view bytes) {
   ++sends_;
   clock_->io_order() += 'L';
-  sent_.append(bytes);
+  if (abandoned_) return;
+  while (!bytes.empty()) {
+    if (clock_->MonotonicNanos() < room_at_nanos_) {
+      if (carrier_watch_ == 1 && CarrierLost()) break;
+      ++room_waits_;
+      waiting_for_room_ = true;
+      const bool goes_on = AwaitRoom(-1, -1);
+      waiting_for_room_ = false;
+      if (!goes_on) break;
+      continue;
+    }
+    const std::string_view run = bytes.substr(0, send_room_);
+    sent_.append(run);
+    bytes.remove_prefix(run.size());
+    if (send_room_ != SIZE_MAX) room_at_nanos_ = clock_->MonotonicNanos() + drain_nanos_;
+  }
   if (sent_.size() >= drop_after_sent_ && drop_at_nanos_ < 0) drop_at_nanos_ = 0;
+}
+
+void FakeLine::Abandon() {
+  abandoned_ = true;
+  if (drop_at_nanos_ < 0 || drop_at_nanos_ > clock_->MonotonicNanos())
+    drop_at_nanos_ = clock_->MonotonicNanos();
+}
+
+void FakeLine::LimitSendRoom(size_t bytes, double seconds_to_drain) {
+  send_room_ = bytes == 0 ? 1 : bytes;
+  drain_nanos_ = static_cast<int64_t>(seconds_to_drain * 1e9);
+  SetRoomWait([this](int, int) {
+    const int64_t now = clock_->MonotonicNanos();
+    if (room_at_nanos_ > now) clock_->Advance(room_at_nanos_ - now);
+    return true;
+  });
 }
 
 bool FakeLine::DataWaiting() {
@@ -172,6 +205,8 @@ int64_t FakeLine::NextEventAfter(int64_t now) const {
   }
   if (!carrier_only_on_lines_ && drop_at_nanos_ > now && (next < 0 || drop_at_nanos_ < next))
     next = drop_at_nanos_;
+  if (waiting_for_room_ && room_at_nanos_ > now && (next < 0 || room_at_nanos_ < next))
+    next = room_at_nanos_;
   return next;
 }
 
@@ -216,6 +251,7 @@ FakeCall::FakeCall() : call_(std::make_unique<hostkit::Call>()) {
   call_->time_rules.start_time_text = clock_->TimeOfDayText();
   call_->time_rules.minutes_left = static_cast<int16_t>(call_->time_rules.allowed.count() / 60);
   scope_ = std::make_unique<hostkit::CallScope>(*call_);
+  hostkit::AttachCallGuards(*call_);
 }
 
 FakeCall::~FakeCall() = default;

@@ -146,6 +146,9 @@ class FakeLine : public hostkit::platform::CallerLine {
   void PurgeReceive() override;
   void Close() override { ++closes_; }
   bool HasModem() const override { return has_modem_; }
+  // The door gives the caller up: carrier is lost from now on, and nothing more is sent.
+  void Abandon() override;
+  bool abandoned() const { return abandoned_; }
 
   // Queues received bytes, available now or after a delay.
   void Receive(const std::string& bytes, double after_seconds = 0);
@@ -153,6 +156,13 @@ class FakeLine : public hostkit::platform::CallerLine {
   void DropCarrier(double after_seconds = 0);
   // Carrier drops once this many bytes in all have been sent.
   void DropCarrierAfterSending(size_t bytes) { drop_after_sent_ = bytes; }
+  // A small send buffer: a send takes this many bytes at once, and each further run of as many
+  // only after the caller has taken the last, that long later; until then the send waits for
+  // room as the door's lines do (and gives the rest up when the wait says so or, with the carrier
+  // watch on, when carrier is lost). Until the door sets its own wait, a wait for room lets
+  // the fake time run to the room.
+  void LimitSendRoom(size_t bytes, double seconds_to_drain);
+  int room_waits() const { return room_waits_; }
   void set_has_modem(bool has_modem) { has_modem_ = has_modem; }
   // A serial line that ignores its carrier detect line: a drop shows only to a look at the
   // modem lines, never as an arrival that ends a wait, so waits look again once a second.
@@ -190,6 +200,12 @@ class FakeLine : public hostkit::platform::CallerLine {
   bool carrier_only_on_lines_ = false;
   int64_t drop_at_nanos_ = -1;
   size_t drop_after_sent_ = SIZE_MAX;
+  size_t send_room_ = SIZE_MAX;
+  int64_t drain_nanos_ = 0;
+  int64_t room_at_nanos_ = 0;  // when the next run of bytes fits
+  bool waiting_for_room_ = false;
+  bool abandoned_ = false;
+  int room_waits_ = 0;
   std::vector<std::string> control_events_;
   std::shared_ptr<bool> alive_;
 };

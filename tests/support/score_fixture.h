@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hostkit/call.h"
-#include "hostkit/scores/score_state.h"
+#include "hostkit/score_state.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/prompt_fixture.h"
 
@@ -60,20 +60,38 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// Where a score game keeps its files, and who plays it. An empty path leaves the call's own.
+struct ScoreGame {
+  std::string score_path = "TWINCLUE.SCR";
+  std::string leader_path;
+  std::string prompt_path;
+  std::string user = "JOHN DOE";
+};
+
+// A remote call with the game's score settings (two extra values, highest score first, one row
+// a caller, files shared between nodes) over the game's files.
+inline void SetUpScoreGame(FakeCall& call, const ScoreGame& game) {
+  call.MakeRemote(1);
+  auto& door = call.call();
+  door.identity.base_name = "TWINCLUE";
+  door.identity.extra_score_count = 2;
+  door.identity.score_order = hostkit::ScoreOrder::kHighestFirst;
+  door.identity.score_kind = hostkit::ScoreKind::kNormal;
+  door.dos.file_sharing = true;
+  door.settings.score_file_path = game.score_path;
+  if (!game.leader_path.empty()) door.settings.leader_file_path = game.leader_path;
+  if (!game.prompt_path.empty()) door.settings.prompt_file_path = game.prompt_path;
+  door.settings.default_score_record = kPlaceholder;
+  door.caller.user_name = game.user;
+}
+
 class ScoreFixture {
  public:
   ScoreFixture() {
-    call.MakeRemote(1);
-    auto& door = call.call();
-    door.identity.base_name = "TWINCLUE";
-    door.identity.extra_score_count = 2;
-    door.identity.score_order = hostkit::ScoreOrder::kHighestFirst;
-    door.identity.score_kind = hostkit::ScoreKind::kNormal;
-    door.dos.file_sharing = 1;
-    door.settings.score_file_path = dir() + "/TWINCLUE.SCR";
-    door.settings.leader_file_path = dir() + "/TWINCLUE.LDR";
-    door.settings.default_score_record = kPlaceholder;
-    door.caller.user_name = "JOHN DOE";
+    SetUpScoreGame(call, {.score_path = score_path(),
+                          .leader_path = dir() + "/TWINCLUE.LDR",
+                          .prompt_path = "",
+                          .user = "JOHN DOE"});
   }
 
   std::string dir() const { return prompts.dir(); }

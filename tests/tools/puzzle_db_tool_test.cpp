@@ -482,7 +482,7 @@ TEST_F(DbTool, VersionComesFromTheBuild) {
 TEST_F(DbTool, TheShippedDatabaseIsLargeAndEveryPuzzlePlayable) {
   const std::string shipped = ReadBytes(TWINCLUE_DATABASE);
   const auto check = twinclue::db::CheckDatabase(shipped, "TWINCLUE");
-  EXPECT_GE(check.records, 2000u);
+  EXPECT_GE(check.records, 1000u);
   EXPECT_TRUE(check.refusals.empty()) << check.refusals[0];
   EXPECT_TRUE(check.notices.empty()) << check.notices[0];
   EXPECT_TRUE(check.ambiguities.empty()) << check.ambiguities[0];

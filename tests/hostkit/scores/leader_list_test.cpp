@@ -211,4 +211,25 @@ TEST_F(LeaderList, NamesShowAsTextCutToTheirColumn) {
   }
 }
 
+// The table is a file others may have written: the previous leader's name and score and every
+// row's score and extra columns reach the caller with control bytes as '?', as names do.
+TEST_F(LeaderList, TableTextsShowControlBytesAsText) {
+  fixture.call.call().identity.extra_score_count = 2;
+  ScoreFileTexts texts;
+  texts.previous_leader = Rec("1\x1b[2J", "OLD\aKING\x1b]2;X");
+  Show({Rec("5\x1b[2J", "ANN", "\a7",
+            "\x9b"
+            "8")},
+       texts);
+  EXPECT_NE(screen.Row(kLeaderRow).find("Last leader: OLD?KING?]2;X with 1?[2J"), std::string::npos)
+      << screen.Text();
+  EXPECT_EQ(screen.Row(kFirstTableRow),
+            Blanks(6) + " 1. ANN" + Blanks(32) + "5?[2J" + Blanks(9) + "?7" + Blanks(9) + "?8")
+      << screen.Text();
+  const std::string& sent = fixture.call.line().sent();
+  EXPECT_EQ(sent.find("\x1b]"), std::string::npos);
+  EXPECT_EQ(sent.find('\a'), std::string::npos);
+  EXPECT_EQ(sent.find('\x9b'), std::string::npos);
+}
+
 }  // namespace

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "hostkit/failure.h"
+#include "hostkit/score_state.h"
 #include "hostkit/scores/record_game.h"
 #include "hostkit/scores/score_file.h"
-#include "hostkit/scores/score_state.h"
 #include "hostkit/util/strings.h"
 #include "tests/support/score_fixture.h"
 
@@ -73,18 +73,10 @@ void WaitUntilUnlocked(const char* path) {
 class NodeCall {
  public:
   NodeCall(const std::string& prompt_path, const std::string& name) {
-    call_.MakeRemote(1);
-    auto& door = call_.call();
-    door.identity.base_name = "TWINCLUE";
-    door.identity.extra_score_count = 2;
-    door.identity.score_order = hostkit::ScoreOrder::kHighestFirst;
-    door.identity.score_kind = hostkit::ScoreKind::kNormal;
-    door.dos.file_sharing = 1;
-    door.settings.score_file_path = "TWINCLUE.SCR";
-    door.settings.leader_file_path = "TWINCLUE.LDR";
-    door.settings.prompt_file_path = prompt_path;
-    door.settings.default_score_record = testing_support::kPlaceholder;
-    door.caller.user_name = name;
+    testing_support::SetUpScoreGame(call_, {.score_path = "TWINCLUE.SCR",
+                                            .leader_path = "TWINCLUE.LDR",
+                                            .prompt_path = prompt_path,
+                                            .user = name});
     // The other nodes are real processes, and the fake clock would run ahead of them: before
     // each request for the recording lock the node waits in real time until it is free.
     call_.call().scores.files.at_step = [](hostkit::FileStep step) {

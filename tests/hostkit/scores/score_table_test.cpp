@@ -2,6 +2,7 @@
 // its other texts read and written back, the caller's entry loaded at start-up.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "hostkit/scores/score_file.h"
 #include "hostkit/scores/score_record.h"
 #include "hostkit/scores/score_table.h"
+#include "hostkit/scores/table_merge.h"
 #include "tests/support/score_fixture.h"
 
 namespace {
@@ -213,7 +215,7 @@ TEST_P(Merge, TableAfterOneGame) {
         row <= static_cast<int>(c.rows.size()) ? c.rows[row - 1] : kPlaceholder;
   scores.ScoreTable[13] = kPlaceholder;
 
-  hostkit::UpdateScoreTable();
+  hostkit::UpdateScoreTable(hostkit::CallerResult());
 
   for (int row = 1; row <= 12; ++row) {
     const std::string want =
@@ -224,8 +226,47 @@ TEST_P(Merge, TableAfterOneGame) {
   EXPECT_EQ(scores.CallerScoreSlot, c.want_slot);
 }
 
+// The same merges as values alone, with no call: the rows, the count and the caller's row out
+// of the rows, the result and the rules in.
+TEST_P(Merge, SameTableByValues) {
+  const MergeCase& c = GetParam();
+  std::vector<std::string> rows = c.rows;
+  rows.resize(13, kPlaceholder);
+  const hostkit::TableRows merged = hostkit::MergeResult(
+      {rows, c.count, std::nullopt}, {c.score, {c.extra1, c.extra2, ""}}, {c.user, c.plays, 1, ""},
+      kToday, {c.order, c.one_entry_per_name == 1, 12});
+  std::vector<std::string> want = c.want_rows;
+  want.resize(12, kPlaceholder);
+  EXPECT_EQ(std::vector<std::string>(merged.rows.begin(), merged.rows.begin() + 12), want);
+  EXPECT_EQ(merged.entry_count, c.want_count);
+  ASSERT_TRUE(merged.caller_row.has_value());
+  EXPECT_EQ(*merged.caller_row + 1, static_cast<size_t>(c.want_slot));
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, Merge, ::testing::ValuesIn(kMergeCases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// A row the merge reaches beyond the rows it was given is a failure at its step: a new caller
+// after a spare row already in use, or a search over more rows than the table has.
+TEST(MergeByValues, ARowBeyondTheTableIsAFailureAtItsStep) {
+  const std::vector<std::string> rows(13, kPlaceholder);
+  struct Case {
+    int16_t count;
+    int table_size;
+    int32_t location;
+  };
+  for (const Case& c : {Case{13, 12, 61301}, Case{3, 13, 61300}}) {
+    SCOPED_TRACE(c.location);
+    try {
+      hostkit::MergeResult({rows, c.count, std::nullopt}, {50, {}}, {"NEW", 1, 1, ""}, kToday,
+                           {1, true, c.table_size});
+      ADD_FAILURE() << "merged";
+    } catch (const hostkit::DoorFailure& failure) {
+      EXPECT_EQ(failure.error_number, 9);
+      EXPECT_EQ(failure.location, c.location);
+    }
+  }
+}
 
 // A comma in the name would split the record's fields: it is stored as a semicolon, and the
 // caller is found again under it.
@@ -242,7 +283,7 @@ TEST(ScoreRecord, CommaInNameOrValueStaysInsideItsField) {
   scores.RecordSpareNumber = 1;
   scores.ScoreTable.fill(kPlaceholder);
 
-  hostkit::UpdateScoreTable();
+  hostkit::UpdateScoreTable(hostkit::CallerResult());
   ASSERT_EQ(scores.ScoreTable[1], Rec("50", "SMITH; JOHN", " 5", "7;8", 1, kToday));
   hostkit::DecodeScoreRecord(1);
   EXPECT_EQ(scores.RowPlayCount, 1);
@@ -252,7 +293,7 @@ TEST(ScoreRecord, CommaInNameOrValueStaysInsideItsField) {
   scores.CallerScoreSlot = 0;
   scores.CallerPlayCount = 2;
   door.result.score = 20;
-  hostkit::UpdateScoreTable();
+  hostkit::UpdateScoreTable(hostkit::CallerResult());
   EXPECT_EQ(scores.ScoreEntryCount, 1);
   EXPECT_EQ(scores.ScoreTable[1], Rec("50", "SMITH; JOHN", " 5", "7;8", 2, kToday));
 }
@@ -469,7 +510,7 @@ TEST(ScoreFile, CountBeyondTheTableIsReadAsTheTablesRows) {
   EXPECT_EQ(fixture.scores().ScoreEntryCount, 12);
   fixture.scores().CallerPlayCount = 1;
   fixture.call.call().caller.user_name = "NEW";
-  hostkit::UpdateScoreTable();
+  hostkit::UpdateScoreTable(hostkit::CallerResult());
   EXPECT_EQ(fixture.scores().ScoreEntryCount, 12);
 }
 

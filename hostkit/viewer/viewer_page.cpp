@@ -1,7 +1,7 @@
 // Drawing a page of the viewer. Every row is printed without a line end and fills exactly 80
 // visible columns, so the terminal's own wrap at column 80 moves to the next row and nothing
 // of an earlier page survives on the row.
-#include "hostkit/output/viewer_page.h"
+#include "hostkit/viewer/viewer_page.h"
 
 #include <algorithm>
 #include <cstdint>

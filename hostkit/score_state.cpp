@@ -1,5 +1,5 @@
 // The score state's place in the call, and the checked way into the table.
-#include "hostkit/scores/score_state.h"
+#include "hostkit/score_state.h"
 
 #include "hostkit/call.h"
 #include "hostkit/failure.h"

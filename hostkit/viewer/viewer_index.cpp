@@ -1,7 +1,7 @@
 // Indexing the viewer's file. Lines end at a line feed, with or without a carriage return in
 // front of it, and each line is indexed at the byte where it really starts, so files written on
 // Linux page as well as DOS ones. The file is read in blocks; only the index stays in memory.
-#include "hostkit/output/viewer_index.h"
+#include "hostkit/viewer/viewer_index.h"
 
 #include <cstdint>
 #include <cstring>

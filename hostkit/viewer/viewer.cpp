@@ -1,6 +1,6 @@
 // The viewer's entry, key loop and return. The file is indexed once; every page is then read
 // afresh from it, so a call holds no more than the index.
-#include "hostkit/output/viewer.h"
+#include "hostkit/viewer/viewer.h"
 
 #include <algorithm>
 #include <string>
@@ -11,9 +11,9 @@
 #include "hostkit/input/file_checks.h"
 #include "hostkit/input/keys.h"
 #include "hostkit/output/output.h"
-#include "hostkit/output/viewer_index.h"
-#include "hostkit/output/viewer_page.h"
 #include "hostkit/platform/file_reader.h"
+#include "hostkit/viewer/viewer_index.h"
+#include "hostkit/viewer/viewer_page.h"
 
 namespace hostkit {
 namespace {

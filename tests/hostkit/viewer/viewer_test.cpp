@@ -11,7 +11,7 @@
 #include "hostkit/call.h"
 #include "hostkit/failure.h"
 #include "hostkit/output/output.h"
-#include "hostkit/output/viewer.h"
+#include "hostkit/viewer/viewer.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/prompt_fixture.h"
 #include "tests/support/screen.h"
