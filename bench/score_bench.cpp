@@ -38,6 +38,7 @@ void SetUpNode(testing_support::FakeCall& call, const std::string& prompts,
   auto& door = call.call();
   door.result.extra_values[0] = " 5";
   door.result.extra_values[1] = " 9";
+  testing_support::WaitForOtherNodesInRealTime(call, "TWINCLUE.SCR.LCK");
 }
 
 // One game recorded, the list declined; the fake line's record kept small.

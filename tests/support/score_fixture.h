@@ -2,6 +2,10 @@
 // and a score file in the fixture's folder, written from rows the test gives.
 #pragma once
 
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -83,6 +87,26 @@ inline void SetUpScoreGame(FakeCall& call, const ScoreGame& game) {
   if (!game.prompt_path.empty()) door.settings.prompt_file_path = game.prompt_path;
   door.settings.default_score_record = kPlaceholder;
   door.caller.user_name = game.user;
+}
+
+// Nodes that are real processes record on the real clock, and a fake clock would run ahead of
+// them: before each request for the recording lock the call waits in real time until no
+// process holds the lock file.
+inline void WaitUntilUnlocked(const char* path) {
+  const int fd = open(path, O_RDWR | O_CLOEXEC);
+  if (fd < 0) return;
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  while (fcntl(fd, F_OFD_SETLKW, &whole) != 0 && errno == EINTR) {
+  }
+  close(fd);
+}
+
+inline void WaitForOtherNodesInRealTime(FakeCall& call, const char* lock_path) {
+  call.call().scores.files.at_step = [lock_path](hostkit::FileStep step) {
+    if (step == hostkit::FileStep::kLock) WaitUntilUnlocked(lock_path);
+  };
 }
 
 class ScoreFixture {

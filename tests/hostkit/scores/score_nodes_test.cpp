@@ -56,18 +56,6 @@ int Wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Waits until no process holds a lock on the file (when there is one).
-void WaitUntilUnlocked(const char* path) {
-  const int fd = open(path, O_RDWR | O_CLOEXEC);
-  if (fd < 0) return;
-  struct flock whole {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  while (fcntl(fd, F_OFD_SETLKW, &whole) != 0 && errno == EINTR) {
-  }
-  close(fd);
-}
-
 // The call of one node: the game's settings, the score file and bulletins in the working
 // folder, the test's prompt-text file.
 class NodeCall {
@@ -77,11 +65,7 @@ class NodeCall {
                                             .leader_path = "TWINCLUE.LDR",
                                             .prompt_path = prompt_path,
                                             .user = name});
-    // The other nodes are real processes, and the fake clock would run ahead of them: before
-    // each request for the recording lock the node waits in real time until it is free.
-    call_.call().scores.files.at_step = [](hostkit::FileStep step) {
-      if (step == hostkit::FileStep::kLock) WaitUntilUnlocked("TWINCLUE.SCR.LCK");
-    };
+    testing_support::WaitForOtherNodesInRealTime(call_, "TWINCLUE.SCR.LCK");
   }
   testing_support::FakeCall& call() { return call_; }
 
