@@ -134,6 +134,21 @@ TEST_F(Sides, CentringAndTheRequestThatWaits) {
   EXPECT_EQ(CurrentCall().requests.CentreNextLine, 0);
 }
 
+// A highlight that finds no section waits with its colours for the next text, which takes it
+// even as a plain print; the text after that is plain again.
+TEST_F(Sides, HighlightThatWaitsKeepsItsColours) {
+  hostkit::SetColour(10, 0);
+  PrintText("Your turn", {.highlight = true, .bracket_colour = "FF", .override_colour = "0C"});
+  PrintText("[Y]es");
+  PrintText("[N]o");
+  Look();
+  EXPECT_EQ(caller.Row(1), "Your turn");
+  EXPECT_EQ(caller.Row(2), "Yes");
+  EXPECT_EQ(caller.At(2, 1).foreground, 12);
+  EXPECT_EQ(caller.Row(3), "[N]o");
+  EXPECT_EQ(caller.At(3, 2).foreground, 10);
+}
+
 TEST_F(Sides, ShortCodesFromFiles) {
   std::string line = "@0E@Gold @0C@Red";
   hostkit::ExpandShortColourCodes(line);
