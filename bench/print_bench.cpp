@@ -12,10 +12,8 @@ void BM_PrintPuzzleLine(benchmark::State& state) {
   call.MakeRemote(1);
   hostkit::SetColour(10, 0);
   for (auto _ : state) {
-    auto& door = hostkit::CurrentCall();
-    door.requests.CentreNextLine = 1;
-    door.requests.HighlightNextLine = 1;
-    hostkit::PrintText("@X0BEnter the missing half, (H)elp, (S)cores or (Q)uit");
+    hostkit::PrintText("@X0BEnter the missing half, (H)elp, (S)cores or (Q)uit",
+                       {.centre = true, .highlight = true});
     if (call.line().sent().size() > (1u << 20)) {
       call.line().ClearSent();
       call.console().ClearOutput();

@@ -11,7 +11,7 @@ namespace twinclue {
 void AnswerRight(GameState& game) {
   // Blinking bright magenta.
   hostkit::SetColour(29, 0);
-  hostkit::PrintText("Congratulations, you got it right!");
+  hostkit::PrintText("Congratulations, you got it right!", {.centre = true});
   game.queue = AfterRightAnswer(std::move(game.queue));
   game.tally = ScoreRight(game.tally);
 }
@@ -19,7 +19,7 @@ void AnswerRight(GameState& game) {
 void AnswerWrong(GameState& game) {
   // Blinking bright red.
   hostkit::SetColour(28, 0);
-  hostkit::PrintText("Sorry, but that was the wrong answer.");
+  hostkit::PrintText("Sorry, but that was the wrong answer.", {.centre = true});
   game.tally = ScoreWrong(game.tally);
   game.queue = AfterWrongAnswer(std::move(game.queue));
 }

@@ -39,11 +39,10 @@ void PlayTwinClue(GameState& game, const GameOptions& options) {
     game.league = StartLeague(".", CurrentBoardView(), std::chrono::system_clock::now());
   hostkit::ShowOpeningScreen();
 
-  call.requests.CentreNextLine = 1;
-  call.requests.HighlightNextLine = 1;
   hostkit::SetColour(15, 0);
   std::string answer;
-  hostkit::InputLine("Do you want instructions (y/N) ", answer, {.max_length = 1});
+  hostkit::InputLine("Do you want instructions (y/N) ", answer,
+                     {.max_length = 1, .print = {.centre = true, .highlight = true}});
   if (answer == "Y") ShowInstructions();
 
   StartNewRun(game);

@@ -51,7 +51,6 @@ GameEnd PlayTurns(GameState& game, const GameOptions& options) {
       }
     }
     PrintText("");
-    CurrentCall().requests.CentreNextLine = 1;
     if (IsRightAnswer(game)) {
       AnswerRight(game);
     } else {
@@ -87,10 +86,9 @@ void RecordUnfinishedGame(const GameState& game) {
 void ShowCompletion() {
   hostkit::ClearScreen();
   for (int row = 1; row <= 11; ++row) PrintText("");
-  CurrentCall().requests.CentreNextLine = 1;
   // Blinking yellow.
   hostkit::SetColour(30, 0);
-  PrintText("Congratulations, you've completed the database!");
+  PrintText("Congratulations, you've completed the database!", {.centre = true});
   PrintText("");
 }
 
@@ -113,17 +111,15 @@ void PlayPuzzles(GameState& game, const GameOptions& options) {
 }
 
 void QuitGame(GameState& game) {
-  auto& call = CurrentCall();
   // Recorded here; the call's end must not record it again. The score table has the game
   // before anything of the recording is printed.
   hostkit::SetEndCallHook(nullptr);
   SetScoreValues(game, game.tally.attempted);
   hostkit::RecordGameScore(LeagueRecordExtras(game.league));
-  call.requests.CentreNextLine = 1;
-  call.requests.HighlightNextLine = 1;
   hostkit::SetColour(15, 0);
   std::string answer;
-  hostkit::InputLine("Do you want to play again (Y/n) ", answer, {.max_length = 1});
+  hostkit::InputLine("Do you want to play again (Y/n) ", answer,
+                     {.max_length = 1, .print = {.centre = true, .highlight = true}});
   if (answer == "N") hostkit::EndCall();
 }
 

@@ -20,10 +20,10 @@ using hostkit::util::NumberText;
 using hostkit::util::SignedNumberText;
 
 // One centred row in a colour.
-void PrintCentred(int16_t foreground, const std::string& text) {
-  CurrentCall().requests.CentreNextLine = 1;
+void PrintCentred(int16_t foreground, const std::string& text, hostkit::PrintOptions options = {}) {
+  options.centre = true;
   SetColour(foreground, 0);
-  PrintText(text);
+  PrintText(text, options);
 }
 
 }  // namespace
@@ -31,8 +31,7 @@ void PrintCentred(int16_t foreground, const std::string& text) {
 void ShowPuzzleAndReadGuess(GameState& game, const GameOptions& options) {
   auto& call = CurrentCall();
   hostkit::ClearScreen();
-  call.requests.SpacedCapsNextLine = 1;
-  PrintCentred(15, call.identity.title);
+  PrintCentred(15, call.identity.title, {.spaced_caps = true});
   PrintCentred(15, call.identity.version);
   PrintText("");
   PrintCentred(9, "brought to you");
@@ -41,14 +40,15 @@ void ShowPuzzleAndReadGuess(GameState& game, const GameOptions& options) {
   for (int row = 7; row <= 9; ++row) PrintText("");
   PrintScoreLine(game);
   PrintText("");
-  call.requests.HighlightNextLine = 1;
-  PrintCentred(14, "(" + NumberText(call.time_rules.minutes_left) +
-                       " mins. left) Press (Q) to quit, (H) for help or (S) for scores.");
+  PrintCentred(14,
+               "(" + NumberText(call.time_rules.minutes_left) +
+                   " mins. left) Press (Q) to quit, (H) for help or (S) for scores.",
+               {.highlight = true});
   PrintText("");
-  call.requests.HighlightNextLine = 1;
   SetColour(15, 0);
   PrintText(call.identity.title + " (" + NumberText(CurrentRecord(game.queue)) + " out of" +
-            SignedNumberText(game.puzzle_count) + "):");
+                SignedNumberText(game.puzzle_count) + "):",
+            {.highlight = true});
   PrintText("");
   SetColour(15, 0);
   const std::string answer = ExpectedAnswer(game);
@@ -66,9 +66,8 @@ void ShowPuzzleAndReadGuess(GameState& game, const GameOptions& options) {
 
 void PrintScoreLine(const GameState& game) {
   const ScoreLine line = ScoreLineOf(game.tally);
-  CurrentCall().requests.HighlightNextLine = 1;
   SetColour(13, 0);
-  PrintText(line.label + ";");
+  PrintText(line.label + ";", {.highlight = true});
   SetColour(15, 0);
   PrintText(line.score);
 }

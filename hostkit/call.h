@@ -35,8 +35,9 @@ struct OutputState {
   int16_t screen_width = 0;
 };
 
-// Options of the next print, set just before it. A print clears each option it has used; one it
-// had no use for (a text too wide to centre, a text without brackets) waits for the next.
+// The print options waiting for a text they fit: PrintText adds those it is given, clears each
+// it has used; one it had no use for (a text too wide to centre, a text without brackets) waits
+// for the next. The highlight colours start as the call's own and return to them once used.
 struct PrintRequests {
   int16_t SpacedCapsNextLine = 0;
   int16_t CentreNextLine = 0;

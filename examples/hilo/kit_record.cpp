@@ -28,12 +28,10 @@ void SetDoorIdentity() {
 }
 
 std::string AskOneKey(std::string_view question) {
-  auto& call = hostkit::CurrentCall();
-  call.requests.CentreNextLine = 1;
-  call.requests.HighlightNextLine = 1;
   hostkit::SetColour(15, 0);
   std::string answer;
-  hostkit::InputLine(question, answer, {.max_length = 1});
+  hostkit::InputLine(question, answer,
+                     {.max_length = 1, .print = {.centre = true, .highlight = true}});
   return answer;
 }
 

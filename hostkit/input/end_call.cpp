@@ -38,31 +38,27 @@ void EndAfterCarrierLoss() {
   HangUp();
 }
 
-// Asks the next print to drop its brackets and show what they hold in one colour.
-void RequestHighlight(std::string_view colour) {
-  auto& call = CurrentCall();
-  call.requests.HighlightNextLine = 1;
-  call.requests.HighlightBracketColour = "FF";
-  call.requests.HighlightUpperColour = std::string(colour);
-  call.requests.HighlightLowerColour = std::string(colour);
+// A print that drops the brackets and shows what they hold in one colour.
+PrintOptions OneColourHighlight(std::string_view colour) {
+  return {.highlight = true,
+          .upper_colour = std::string(colour),
+          .lower_colour = std::string(colour),
+          .bracket_colour = "FF"};
 }
 
 // The game's title and credit, the board's farewell and three dots, one second apart.
 void ShowClosingScreen() {
   auto& call = CurrentCall();
   PrintText("");
-  call.requests.CentreNextLine = 1;
-  call.requests.SpacedCapsNextLine = 1;
   SetColour(11, 0);
-  PrintText(call.identity.title);
+  PrintText(call.identity.title, {.centre = true, .spaced_caps = true});
   PrintText("");
 
   if (!call.identity.closing_credit.empty()) {
     const std::string credit =
         Unscramble(kCreditLeadIn) + call.identity.closing_credit + Unscramble(kCreditTrail);
-    call.requests.CentreNextLine = 1;
     SetColour(15, 0);
-    PrintText(credit);
+    PrintText(credit, {.centre = true});
     PrintText("");
   }
   PrintText("");
@@ -70,16 +66,14 @@ void ShowClosingScreen() {
 
   std::string board = FetchPromptLine(kBoardLine);
   util::ReplaceAll(board, "@OPTEXT@", call.caller.board_name);
-  RequestHighlight("0B");
   SetColour(10, 0);
-  PrintText(board + ";");
+  PrintText(board + ";", OneColourHighlight("0B"));
 
   std::string farewell = FetchPromptLine(kFarewellLine);
   util::ReplaceAll(farewell, "@OPTEXT@", call.settings.prompt_line1);
-  RequestHighlight("0E");
   if (board.size() + farewell.size() > kOneRowLength) PrintText("");
   SetColour(10, 0);
-  PrintText(farewell + ";");
+  PrintText(farewell + ";", OneColourHighlight("0E"));
 
   for (int16_t colour : {int16_t{12}, int16_t{13}, int16_t{14}}) {
     SetColour(colour, 0);

@@ -52,7 +52,7 @@ void InputLine(std::string_view prompt, std::string& result, const LineInputOpti
     shown += ';';
     line_end_after = true;
   }
-  PrintText(shown);
+  PrintText(shown, options.print);
 
   // Set before the flush, so that the flush's polls keep the caller's case rule.
   call.keys.line_input_active = true;

@@ -29,19 +29,19 @@ struct KeptColours {
 };
 
 // Prints without a line end (the trailing ";" is the print path's marker for that).
-void PrintOnRow(std::string_view text) {
+void PrintOnRow(std::string_view text, const PrintOptions& options = {}) {
   std::string marked(text);
   marked += ';';
-  PrintText(marked);
+  PrintText(marked, options);
 }
 
 // Centres prompt line n, prints it in light green on black with its bracket highlight, and
 // returns the width the wipe must take back: every character printed, colour codes included.
-size_t ShowPrompt(int16_t n) {
+size_t ShowPrompt(int16_t n, const PrintOptions& options) {
   std::string text = FetchPromptLine(n);
   CentreText(text);
   SetColour(10, 0);
-  PrintOnRow(text);
+  PrintOnRow(text, options);
   return text.size();
 }
 
@@ -64,9 +64,7 @@ void AskOnPrompt(int16_t line, bool flush_keys_first,
   if (call.pauses.non_stop) return;
   if (flush_keys_first) FlushKeys();
   const KeptColours kept;
-  call.requests.HighlightNextLine = 1;
-  call.requests.HighlightUpperColour = "8B";
-  const size_t width = ShowPrompt(line);
+  const size_t width = ShowPrompt(line, {.highlight = true, .upper_colour = "8B"});
   kept.Restore();
   while (!taken(NextUpperKey())) {
   }
@@ -137,9 +135,7 @@ void PauseForKey() {
   auto& call = CurrentCall();
   FlushKeys();
   const KeptColours kept;
-  call.requests.HighlightNextLine = 1;
-  call.requests.HighlightLowerColour = "8D";
-  const size_t width = ShowPrompt(kAnyKeyLine);
+  const size_t width = ShowPrompt(kAnyKeyLine, {.highlight = true, .lower_colour = "8D"});
   WaitKey();
   WipePrompt(width);
   kept.Restore();

@@ -65,16 +65,17 @@ void WarnCaller(int16_t minutes) {
   RingBell();
 
   std::string message;
+  PrintOptions options;
   if (minutes > 0) {
     message = FetchPromptLine(kMinutesLeftLine);
     util::ReplaceAll(message, "@OPTEXT@", util::NumberText(minutes));
-    call.requests.HighlightNextLine = 1;
+    options.highlight = true;
   } else {
     message = FetchPromptLine(kTimeUpLine);
   }
   PrintText("");
   SetColour(kAlertColour, 0);
-  PrintText(message);
+  PrintText(message, options);
   SetColour(foreground, background);
 
   if (minutes <= 0) {

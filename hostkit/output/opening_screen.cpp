@@ -33,10 +33,10 @@ constexpr std::string_view kClosingTrail =
     "\x27\x34\x27\x73\x6c\x7b\x27\x7b\x6f\x6c\x27\x6e\x68\x74\x6c\x27\x69\x6c\x6e\x70\x75\x28";
 
 // Prints a line centred on the screen width, in a colour on black.
-void PrintCentred(const std::string& text, int16_t foreground) {
-  CurrentCall().requests.CentreNextLine = 1;
+void PrintCentred(const std::string& text, int16_t foreground, PrintOptions options = {}) {
+  options.centre = true;
   SetColour(foreground, 0);
-  PrintText(text);
+  PrintText(text, options);
 }
 
 void PrintEmptyLines(int count) {
@@ -54,8 +54,7 @@ std::string CurrentYear() {
 void ShowOpeningScreen() {
   auto& call = CurrentCall();
   ClearScreen();
-  call.requests.SpacedCapsNextLine = 1;
-  PrintCentred(call.identity.title, 15);
+  PrintCentred(call.identity.title, 15, {.spaced_caps = true});
   PrintEmptyLines(1);
 
   PrintCentred(Unscramble(kAuthorLeadIn) + call.identity.author_credit, 10);

@@ -40,8 +40,25 @@ void SpaceOutText(std::string& text) {
   CurrentCall().requests.SpacedCapsNextLine = 0;
 }
 
-void PrintText(std::string_view text) {
+namespace {
+
+// The options join what earlier prints left waiting (call.requests).
+void TakeOptions(const PrintOptions& options, PrintRequests& pending) {
+  if (options.spaced_caps) pending.SpacedCapsNextLine = 1;
+  if (options.centre) pending.CentreNextLine = 1;
+  if (options.highlight) pending.HighlightNextLine = 1;
+  if (options.upper_colour) pending.HighlightUpperColour = *options.upper_colour;
+  if (options.lower_colour) pending.HighlightLowerColour = *options.lower_colour;
+  if (options.digit_colour) pending.HighlightDigitColour = *options.digit_colour;
+  if (options.bracket_colour) pending.HighlightBracketColour = *options.bracket_colour;
+  if (options.override_colour) pending.HighlightOverrideColour = *options.override_colour;
+}
+
+}  // namespace
+
+void PrintText(std::string_view text, const PrintOptions& options) {
   auto& call = CurrentCall();
+  TakeOptions(options, call.requests);
   std::string work(text);
   CurrentCall().output.SuppressLineEnd = 0;
   if (!work.empty() && work.back() == util::kNoLineEndMark) {

@@ -2,13 +2,33 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace hostkit {
 
-// Prints one text to both sides; a trailing ";" is dropped and suppresses the line end.
-void PrintText(std::string_view text);
+// How one text is laid out and coloured; the default is a plain print. A highlight colour left
+// unset keeps the one in force (the call's own, or one an earlier print left waiting).
+struct PrintOptions {
+  // Centred on the screen width when it fits with two blanks to spare.
+  bool centre = false;
+  // Each bracketed section coloured by the kind of each character.
+  bool highlight = false;
+  // Capitals with a blank after each character.
+  bool spaced_caps = false;
+  std::optional<std::string> upper_colour = std::nullopt;
+  std::optional<std::string> lower_colour = std::nullopt;
+  std::optional<std::string> digit_colour = std::nullopt;
+  // "FF" prints the brackets themselves as nothing.
+  std::optional<std::string> bracket_colour = std::nullopt;
+  // One colour for the whole section instead of one per kind of character.
+  std::optional<std::string> override_colour = std::nullopt;
+};
+
+// Prints one text to both sides; a trailing ";" is dropped and suppresses the line end. A centre
+// that does not fit and a highlight that finds no bracketed section wait for the next text.
+void PrintText(std::string_view text, const PrintOptions& options = {});
 
 // The output stage: colour codes to ANSI or nothing per side, one local write, one send.
 void EmitText(std::string_view text);

@@ -49,11 +49,8 @@ void StoreAndShowGameScore(const RecordExtras& extras) {
   // The bracketed score shows in light red, without its brackets.
   std::string message = FetchPromptLine(kScoreMessageLine);
   util::ReplaceAll(message, "@OPTEXT@", ScoreText(call.result.score));
-  call.requests.HighlightNextLine = 1;
-  call.requests.HighlightBracketColour = "FF";
-  call.requests.HighlightOverrideColour = "0C";
   SetColour(10, 0);
-  PrintText(message);
+  PrintText(message, {.highlight = true, .bracket_colour = "FF", .override_colour = "0C"});
 }
 
 // Field 9 of a record, the games played.
@@ -129,10 +126,9 @@ void RecordGameScore(const RecordExtras& extras) {
   const std::string question =
       FetchPromptLine(call.identity.score_kind == ScoreKind::kLeaderList ? kLeaderListQuestion
                                                                          : kScoreListQuestion);
-  call.requests.HighlightNextLine = 1;
   SetColour(10, 0);
   std::string answer;
-  InputLine(question, answer, {.max_length = 1});
+  InputLine(question, answer, {.max_length = 1, .print = {.highlight = true}});
   if (answer != "N") {
     ShowScoreList();
     if (extras.after_list) extras.after_list();

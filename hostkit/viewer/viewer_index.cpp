@@ -36,9 +36,8 @@ int32_t SecondsSince(int32_t started) {
 void ShowLoadingMessage() {
   ClearScreen();
   for (int row = 0; row < kMessageRows; ++row) PrintText("");
-  CurrentCall().requests.CentreNextLine = 1;
   SetColour(15, 0);
-  PrintText("Reading file...  One moment please...");
+  PrintText("Reading file...  One moment please...", {.centre = true});
 }
 
 }  // namespace

@@ -83,11 +83,9 @@ TEST(SideChoice, AnsiSettingAndColourOptionChooseEachSide) {
 
 TEST_F(Sides, HighlightedKeyThenTheColourInEffect) {
   hostkit::SetColour(10, 0);
-  CurrentCall().requests.HighlightNextLine = 1;
-  PrintText("Press (Q) to quit");
+  PrintText("Press (Q) to quit", {.highlight = true});
   hostkit::SetColour(11, 0);
-  CurrentCall().requests.HighlightNextLine = 1;
-  PrintText("(Q)uit");
+  PrintText("(Q)uit", {.highlight = true});
   Look();
   for (Screen* screen : {&caller, &local}) {
     EXPECT_EQ(screen->Row(1), "Press (Q) to quit");
@@ -106,13 +104,9 @@ TEST_F(Sides, HighlightedKeyThenTheColourInEffect) {
 
 TEST_F(Sides, DroppedBracketsAndOverride) {
   hostkit::SetColour(10, 0);
-  CurrentCall().requests.HighlightNextLine = 1;
-  CurrentCall().requests.HighlightBracketColour = "FF";
-  PrintText("[Y]es");
-  CurrentCall().requests.HighlightNextLine = 1;
-  CurrentCall().requests.HighlightBracketColour = "FF";
-  CurrentCall().requests.HighlightOverrideColour = "0C";
-  PrintText("Score (two words) here");
+  PrintText("[Y]es", {.highlight = true, .bracket_colour = "FF"});
+  PrintText("Score (two words) here",
+            {.highlight = true, .bracket_colour = "FF", .override_colour = "0C"});
   Look();
   EXPECT_EQ(caller.Row(1), "Yes");
   EXPECT_EQ(caller.At(1, 1).foreground, 11);
@@ -124,17 +118,12 @@ TEST_F(Sides, DroppedBracketsAndOverride) {
 }
 
 TEST_F(Sides, CentringAndTheRequestThatWaits) {
-  CurrentCall().requests.CentreNextLine = 1;
-  PrintText(std::string(77, 'a'));
-  CurrentCall().requests.CentreNextLine = 1;
-  PrintText(std::string(78, 'b'));  // cannot be centred: the request stays for the next text
+  PrintText(std::string(77, 'a'), {.centre = true});
+  // Cannot be centred: the request stays for the next text.
+  PrintText(std::string(78, 'b'), {.centre = true});
   PrintText("Hi");
-  CurrentCall().requests.CentreNextLine = 1;
-  PrintText("");
-  CurrentCall().requests.CentreNextLine = 1;
-  CurrentCall().requests.HighlightNextLine = 1;
-  CurrentCall().requests.HighlightBracketColour = "FF";
-  PrintText("[Y]es more");
+  PrintText("", {.centre = true});
+  PrintText("[Y]es more", {.centre = true, .highlight = true, .bracket_colour = "FF"});
   Look();
   EXPECT_EQ(caller.RawRow(1).find('a'), 2u);
   EXPECT_EQ(caller.RawRow(2).find('b'), 0u);
@@ -143,6 +132,21 @@ TEST_F(Sides, CentringAndTheRequestThatWaits) {
   EXPECT_EQ(caller.RawRow(5).find('Y'), 36u);
   EXPECT_EQ(caller.Row(5), std::string(36, ' ') + "Yes more");
   EXPECT_EQ(CurrentCall().requests.CentreNextLine, 0);
+}
+
+// A highlight that finds no section waits with its colours for the next text, which takes it
+// even as a plain print; the text after that is plain again.
+TEST_F(Sides, HighlightThatWaitsKeepsItsColours) {
+  hostkit::SetColour(10, 0);
+  PrintText("Your turn", {.highlight = true, .bracket_colour = "FF", .override_colour = "0C"});
+  PrintText("[Y]es");
+  PrintText("[N]o");
+  Look();
+  EXPECT_EQ(caller.Row(1), "Your turn");
+  EXPECT_EQ(caller.Row(2), "Yes");
+  EXPECT_EQ(caller.At(2, 1).foreground, 12);
+  EXPECT_EQ(caller.Row(3), "[N]o");
+  EXPECT_EQ(caller.At(3, 2).foreground, 10);
 }
 
 TEST_F(Sides, ShortCodesFromFiles) {
@@ -159,8 +163,7 @@ TEST_F(Sides, LineEndsSpacedCapitalsAndCursor) {
   PrintText("Hello;");
   PrintText("World;;");
   PrintText("");
-  CurrentCall().requests.SpacedCapsNextLine = 1;
-  PrintText("Twin Clues");
+  PrintText("Twin Clues", {.spaced_caps = true});
   PrintText("plain");
   hostkit::LocateCursor(10, 30);
   PrintText("X;");
@@ -205,10 +208,8 @@ TEST(PrintCost, TextsBetweenTwoWaitsLeaveInOneWriteAndOneSend) {
   auto& line = call.line();
   hostkit::SetColour(15, 0);
   hostkit::LocateCursor(3, 4);
-  CurrentCall().requests.HighlightNextLine = 1;
-  CurrentCall().requests.CentreNextLine = 1;
   int writes = console.writes(), sends = line.sends();
-  PrintText("@X0EPress (Q) to quit");
+  PrintText("@X0EPress (Q) to quit", {.centre = true, .highlight = true});
   PrintText("and more");
   EXPECT_EQ(console.writes() - writes, 0);
   EXPECT_EQ(line.sends() - sends, 0);
