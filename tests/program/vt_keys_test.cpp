@@ -134,6 +134,8 @@ TEST_P(VtKeysProgram, DelAndACursorKeyInATypedAnswer) {
   std::string echo = GetParam().vt_keys ? answer : (answer.substr(0, 1) + "Z[D" + answer.substr(1));
   echo.resize(answer.size());
   for (char& c : echo) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // A row shows no trailing blanks, and the cut may end on the blank between two words.
+  echo.erase(echo.find_last_not_of(' ') + 1);
   const std::string row = caller_->screen().Row(19);
   EXPECT_EQ(row.substr(std::min(row.find_first_not_of(' '), row.size())), echo);
   HangUpAndExpectTheEnd();
